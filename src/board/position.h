@@ -1,0 +1,60 @@
+// The position record, its set-up from FEN text, and the Zobrist key tables.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "search/plyrecord.h"
+
+inline constexpr int KeyHistorySize = 1024;
+
+// Most keys a game may leave in the history before a search starts, so that a
+// full-depth search (one key per ply, plus the moves the legality test makes and
+// takes back) still fits. Longer games drop their oldest keys.
+inline constexpr int MaxGameKeys = KeyHistorySize - MaxPly - 8;
+
+inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Castling rights bits.
+enum : uint8_t { WhiteKingSide = 1, WhiteQueenSide = 2, BlackKingSide = 4, BlackQueenSide = 8 };
+
+struct Position {
+  int32_t board[64];           // PieceCode per square, 0 = empty
+  Bitboard pieces[16];         // [0] white, [1] black, [c] pieces of code c
+  int32_t epSquare;            // en-passant target, 64 = none
+  uint8_t castleRights;
+  uint8_t rule50;              // half moves since capture or pawn move; wraps at 256
+  uint32_t sideToMove;
+  int32_t kingSquare[2];
+  uint64_t key;
+  uint64_t pawnKey;
+  uint64_t materialKey;
+  int32_t psqScore;            // PackedScore sum of psqTable over all pieces
+  int32_t historyCount;        // valid entries in keyHistory
+  uint64_t keyHistory[KeyHistorySize];  // oldest first; the last is always key
+  PlyRecord* plyRecord;        // search record of the current ply, or null
+};
+
+extern uint64_t pieceKeys[16][64];
+extern uint64_t castleKeys[16];
+extern uint64_t epKeys[65];
+extern uint64_t sideKeys[2];
+extern uint64_t materialKeys[16][11];
+// Key change of each castling move: white king side, white queen side,
+// black king side, black queen side.
+extern uint64_t castleKeyDelta[4];
+
+void initZobristKeys();
+
+// Resets the position and, when fen is not null, sets it up from the text.
+// A text that does not describe a playable position leaves the empty board.
+void setupPosition(Position& pos, const char* fen);
+
+// Recomputes every redundant field from board, rights, en-passant square and
+// side to move, and starts the key history.
+void deriveState(Position& pos);
+
+// Drops the oldest keys so that at most MaxGameKeys remain.
+void trimKeyHistory(Position& pos);
+
+inline Bitboard occupancy(const Position& pos) { return pos.pieces[White] | pos.pieces[Black]; }

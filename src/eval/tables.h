@@ -1,0 +1,21 @@
+// Pawn-structure masks, key squares and square-of-the-pawn masks, built once at start-up.
+#pragma once
+
+#include "board/types.h"
+#include "eval/score.h"
+
+extern Bitboard forwardFileMask[2][64];
+extern Bitboard attackSpanMask[2][64];
+extern Bitboard passedPawnMask[2][64];
+extern Bitboard phalanxMask[64];
+extern Bitboard keySquareMask[2][64];
+// [pawn colour][pawn square][side to move]: squares from which the defending king
+// catches the pawn.
+extern Bitboard pawnSquareMask[2][64][2];
+
+void buildPawnMasks();
+void buildPawnSquareTables();
+
+// True when a king on kingSq stands inside the square of a white pawn on pawnSq
+// with the defender to move.
+bool inPawnSquareWithTempo(Square kingSq, Square pawnSq);

@@ -1,0 +1,4 @@
+// The one-time start-up sequence that builds every global table.
+#pragma once
+
+void initialiseTables();

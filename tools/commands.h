@@ -1,0 +1,7 @@
+// The sub-commands of vell-tool. Each takes the arguments after its own name
+// and returns the process exit code (2 for bad arguments).
+#pragma once
+
+int perftCommand(int argc, char** argv);
+int divideCommand(int argc, char** argv);
+int evalCommand(int argc, char** argv);

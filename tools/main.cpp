@@ -1,0 +1,40 @@
+// vell-tool: developer commands built on the engine's own code.
+#include <cstdio>
+#include <cstring>
+
+#include "tools/commands.h"
+#include "uci/startup.h"
+
+namespace {
+
+struct ToolCommand {
+  const char* name;
+  int (*run)(int, char**);
+};
+
+constexpr ToolCommand ToolCommands[] = {
+    {"perft", perftCommand},
+    {"divide", divideCommand},
+    {"eval", evalCommand},
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: vell-tool perft <FEN|startpos> <depth>\n"
+               "       vell-tool divide <FEN|startpos> <depth>\n"
+               "       vell-tool eval <FEN|startpos>\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  for (const ToolCommand& c : ToolCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) {
+      initialiseTables();
+      return c.run(argc - 2, argv + 2);
+    }
+  }
+  return usage();
+}
