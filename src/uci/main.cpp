@@ -1,7 +1,9 @@
-// Program entry (stub).
+// Program entry: prepare the console, build the tables, then serve the protocol.
+#include "uci/loop.h"
 #include "uci/startup.h"
 
 int main() {
+  setupConsole();
   initialiseTables();
-  return 0;
+  return commandLoop();
 }

@@ -1,0 +1,78 @@
+// Command dispatch. Every rule is tested against the line in table order, and
+// every rule that matches acts; only "quit" ends the dispatch early.
+#include "uci/dispatch.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/build.h"
+#include "uci/limits.h"
+#include "uci/print.h"
+
+namespace {
+
+constexpr const char* EngineName = "Vell";
+constexpr const char* EngineVersion = "1.0.1 Beta";
+constexpr const char* EngineAuthor = "Orin Dask, Support: Telo Brum";
+
+void answerUci(const char*) {
+  printAndFlush("id name %s %s %s \n", EngineName, EditionLabel, EngineVersion);
+  printAndFlush("id author %s \n", EngineAuthor);
+  printAndFlush("option name Hash type spin default 64 min 1 max 2048 \n");
+  printAndFlush(
+      "option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal "
+      "var Analyse var Ignore \n");
+  printAndFlush("option name Traffic Depth type spin default 10 min 0 max 255 \n");
+  printAndFlush("uciok\n");
+}
+
+void answerIsReady(const char*) { printAndFlush("readyok\n"); }
+
+// A new game keeps the position and every table as they are.
+void acceptNewGame(const char*) {}
+
+void ponderHit(const char*) {
+  searchLimits.ponderhitReceived = 1;
+  startClock(searchClock);
+}
+
+void requestStop(const char*) { searchLimits.stopRequested = 1; }
+
+void quit(const char*) { std::exit(0); }
+
+// Handlers that later subsystems fill in; the line is accepted silently until then.
+void notYetHandled(const char*) {}
+
+enum class Match { Exact, Prefix };
+
+struct CommandRule {
+  const char* word;
+  Match match;
+  void (*action)(const char* line);
+};
+
+constexpr CommandRule CommandRules[] = {
+    {"uci", Match::Exact, answerUci},
+    {"isready", Match::Exact, answerIsReady},
+    {"ucinewgame", Match::Exact, acceptNewGame},
+    {"position", Match::Prefix, notYetHandled},
+    {"go", Match::Prefix, notYetHandled},
+    {"ponderhit", Match::Exact, ponderHit},
+    {"stop", Match::Exact, requestStop},
+    {"quit", Match::Exact, quit},
+    {"setoption", Match::Prefix, notYetHandled},
+    {"debugFen", Match::Prefix, notYetHandled},
+};
+
+bool matches(const CommandRule& rule, const char* line) {
+  if (rule.match == Match::Exact) return std::strcmp(line, rule.word) == 0;
+  return std::strncmp(line, rule.word, std::strlen(rule.word)) == 0;
+}
+
+}  // namespace
+
+void dispatchCommand(const char* line) {
+  for (const CommandRule& rule : CommandRules) {
+    if (matches(rule, line)) rule.action(line);
+  }
+}

@@ -1,0 +1,5 @@
+// Protocol output.
+#pragma once
+
+// Formatted print to standard output, flushed at once.
+void printAndFlush(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,137 @@
+// Drives each built engine through pipes, as a GUI would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+
+namespace {
+
+struct Edition {
+  const char* suffix;   // end of the executable's name
+  const char* label;
+  int bits;
+};
+
+constexpr Edition Editions[] = {
+    {"vell-w64", "TQ64n", 64},
+    {"vell-w32", "TQ32n", 32},
+    {"vell-w32-pop", "TQ32o", 32},
+};
+
+const Edition& editionOf(const std::string& path) {
+  for (const Edition& e : Editions) {
+    std::string suffix = e.suffix;
+    if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return e;
+  }
+  static const Edition unknown{"", "", 0};
+  return unknown;
+}
+
+std::vector<std::string> uciAnswer(const char* label) {
+  return {
+      std::string("id name Vell ") + label + " 1.0.1 Beta ",
+      "id author Orin Dask, Support: Telo Brum ",
+      "option name Hash type spin default 64 min 1 max 2048 ",
+      "option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal var "
+      "Analyse var Ignore ",
+      "option name Traffic Depth type spin default 10 min 0 max 255 ",
+      "uciok",
+  };
+}
+
+struct ExchangeCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> expected;   // "$UCI" stands for the whole uci answer
+};
+
+std::vector<std::string> expand(const std::vector<std::string>& lines, const char* label) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (line == "$UCI") {
+      for (const std::string& u : uciAnswer(label)) out.push_back(u);
+    } else {
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+const std::vector<ExchangeCase>& exchangeCases() {
+  static const std::vector<ExchangeCase> cases = {
+      {"uci", "uci\n", {"$UCI"}},
+      {"isready with CR LF", "isready\r\n", {"readyok"}},
+      {"near misses", "uci \nStop\n isready\nisready x\nUCI\nxgo\nuciok\n\n", {}},
+      {"bare CR is kept", "isready\r\r\n", {}},
+      {"new game is silent", "ucinewgame\nstop\nponderhit\nisready\n", {"readyok"}},
+      {"over-long line skipped", std::string(70000, 'x') + "isready\nisready\n", {"readyok"}},
+      {"line filling the buffer", "isready" + std::string(65535 - 7, ' ') + "\nisready\n", {"readyok"}},
+      {"last line without newline", "uci\nisready", {"$UCI", "readyok"}},
+      {"quit ends at once", "isready\nquit\nisready\n", {"readyok"}},
+  };
+  return cases;
+}
+
+class Protocol : public testing::TestWithParam<std::string> {};
+
+TEST_P(Protocol, AnswersLineByLine) {
+  const Edition& edition = editionOf(GetParam());
+  for (const ExchangeCase& c : exchangeCases()) {
+    EngineRun run = runEngine(GetParam(), c.input, true);
+    EXPECT_EQ(run.exitCode, 0) << c.name;
+    EXPECT_EQ(splitLines(run.output), expand(c.expected, edition.label)) << c.name;
+  }
+}
+
+TEST_P(Protocol, QuitEndsWithoutEndOfInput) {
+  EngineRun run = runEngine(GetParam(), "uci\nquit\n", false);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(splitLines(run.output), uciAnswer(editionOf(GetParam()).label));
+}
+
+TEST_P(Protocol, EndOfInputEndsWithCodeZero) {
+  EXPECT_EQ(runEngine(GetParam(), "", true).exitCode, 0);
+}
+
+// The ELF class byte tells a 32-bit from a 64-bit executable.
+TEST_P(Protocol, ExecutableHasItsWordSize) {
+  std::ifstream file(GetParam(), std::ios::binary);
+  char header[5] = {};
+  file.read(header, sizeof header);
+  EXPECT_EQ(header[4], editionOf(GetParam()).bits == 64 ? 2 : 1);
+}
+
+// Only the C runtime may be linked dynamically.
+TEST_P(Protocol, LinksOnlyTheCRuntime) {
+  std::string command = "readelf -d '" + GetParam() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  pclose(pipe);
+  for (const std::string& line : splitLines(text)) {
+    if (line.find("(NEEDED)") == std::string::npos) continue;
+    bool cRuntime = line.find("[libc.so") != std::string::npos ||
+                    line.find("[libm.so") != std::string::npos ||
+                    line.find("[ld-linux") != std::string::npos;
+    EXPECT_TRUE(cRuntime) << line;
+  }
+}
+
+std::string engineName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = editionOf(info.param).suffix;
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Protocol, testing::ValuesIn(enginePaths()), engineName);
+
+}  // namespace
