@@ -13,6 +13,13 @@ extern Bitboard keySquareMask[2][64];
 // catches the pawn.
 extern Bitboard pawnSquareMask[2][64][2];
 
+// King distance: the larger of the file and the rank difference.
+inline int kingDistance(Square a, Square b) {
+  const int files = fileOf(a) > fileOf(b) ? fileOf(a) - fileOf(b) : fileOf(b) - fileOf(a);
+  const int ranks = rankOf(a) > rankOf(b) ? rankOf(a) - rankOf(b) : rankOf(b) - rankOf(a);
+  return files > ranks ? files : ranks;
+}
+
 void buildPawnMasks();
 void buildPawnSquareTables();
 
