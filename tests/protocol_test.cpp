@@ -72,6 +72,10 @@ const std::vector<ExchangeCase>& exchangeCases() {
       {"over-long line skipped", std::string(70000, 'x') + "isready\nisready\n", {"readyok"}},
       {"line filling the buffer", "isready" + std::string(65535 - 7, ' ') + "\nisready\n", {"readyok"}},
       {"last line without newline", "uci\nisready", {"$UCI", "readyok"}},
+      {"position lines are silent",
+       "position startpos moves e2e4 e7e5\npositionfoo\nposition fen 8/8 w\nposition fen\n"
+       "debugFen anything\nposition startpos moves  e2e4   xx e7e5toolong 0000\nisready\n",
+       {"readyok"}},
       {"quit ends at once", "isready\nquit\nisready\n", {"readyok"}},
   };
   return cases;

@@ -1,5 +1,80 @@
-// perft and divide (stub until move generation lands).
-#include "tools/commands.h"
+// vell-tool perft and divide: leaf counts of the legal move tree, with the speed
+// of the walk, or split by root move.
+#include "movegen/perft.h"
 
-int perftCommand(int, char**) { return 2; }
-int divideCommand(int, char**) { return 2; }
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "tools/commands.h"
+#include "uci/position_command.h"
+
+namespace {
+
+int usage(const char* command) {
+  std::fprintf(stderr, "usage: vell-tool %s <FEN|startpos> <depth 0..%d>\n", command,
+               MaxPerftDepth);
+  return 2;
+}
+
+// Reads a depth of plain decimal digits within 0..MaxPerftDepth.
+bool parseDepth(const char* text, int& depth) {
+  if (*text == '\0') return false;
+  depth = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    depth = depth * 10 + (*c - '0');
+    if (depth > MaxPerftDepth) return false;
+  }
+  return true;
+}
+
+// Sets pos up from "startpos" or a FEN; a position needs both kings to be walked.
+bool setupFromArgument(Position& pos, const char* text) {
+  setupPosition(pos, std::strcmp(text, "startpos") == 0 ? StartFen : text);
+  return pos.pieces[WhiteKing] != 0 && pos.pieces[BlackKing] != 0;
+}
+
+// Position and depth from the two arguments; false on anything malformed.
+bool parseArguments(int argc, char** argv, Position& pos, int& depth) {
+  return argc == 2 && parseDepth(argv[1], depth) && setupFromArgument(pos, argv[0]);
+}
+
+// Large enough for a whole Position; kept off the stack.
+Position toolPosition;
+
+}  // namespace
+
+int perftCommand(int argc, char** argv) {
+  int depth = 0;
+  if (!parseArguments(argc, argv, toolPosition, depth)) return usage("perft");
+
+  const auto start = std::chrono::steady_clock::now();
+  const uint64_t leaves = perft(toolPosition, depth);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+  const double seconds = elapsed.count();
+  const double perSecond = seconds > 0 ? double(leaves) / seconds : 0.0;
+  std::printf("time %.3f s, %.0f leaves per second\n", seconds, perSecond);
+  std::printf("%" PRIu64 "\n", leaves);
+  return 0;
+}
+
+int divideCommand(int argc, char** argv) {
+  int depth = 0;
+  if (!parseArguments(argc, argv, toolPosition, depth)) return usage("divide");
+
+  uint64_t total = 1;
+  if (depth > 0) {
+    static PerftSplit splits[MaxMoves];
+    const int count = perftDivide(toolPosition, depth, splits);
+    total = 0;
+    for (int i = 0; i < count; ++i) {
+      std::printf("%s: %" PRIu64 "\n", moveToText(splits[i].move), splits[i].nodes);
+      total += splits[i].nodes;
+    }
+  }
+  std::printf("%" PRIu64 "\n", total);
+  return 0;
+}

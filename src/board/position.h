@@ -18,6 +18,26 @@ inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ
 // Castling rights bits.
 enum : uint8_t { WhiteKingSide = 1, WhiteQueenSide = 2, BlackKingSide = 4, BlackQueenSide = 8 };
 
+// The four castling moves, in the order of castleKeyDelta: the king's and the
+// rook's squares, the right each needs and the colour that castles.
+struct CastlingRow {
+  Square kingFrom, kingTo, rookFrom, rookTo;
+  uint8_t right;
+  Colour colour;
+};
+
+inline constexpr CastlingRow CastlingRows[4] = {
+    {E1, G1, H1, F1, WhiteKingSide, White},
+    {E1, C1, A1, D1, WhiteQueenSide, White},
+    {E8, G8, H8, F8, BlackKingSide, Black},
+    {E8, C8, A8, D8, BlackQueenSide, Black},
+};
+
+// Index into CastlingRows of the castling whose king lands on kingTo, or -1.
+constexpr int castlingRowIndex(Square kingTo) {
+  return kingTo == G1 ? 0 : kingTo == C1 ? 1 : kingTo == G8 ? 2 : kingTo == C8 ? 3 : -1;
+}
+
 struct Position {
   int32_t board[64];           // PieceCode per square, 0 = empty
   Bitboard pieces[16];         // [0] white, [1] black, [c] pieces of code c
@@ -44,6 +64,14 @@ extern uint64_t materialKeys[16][11];
 // black king side, black queen side.
 extern uint64_t castleKeyDelta[4];
 
+// Most pieces of one code a FEN may place. Promotions can push a count past it;
+// such counts share the key of the largest one so the table is never overrun.
+inline constexpr int MaxPiecesPerCode = 10;
+
+inline uint64_t materialKeyFor(int code, int count) {
+  return materialKeys[code][count < MaxPiecesPerCode ? count : MaxPiecesPerCode];
+}
+
 void initZobristKeys();
 
 // Resets the position and, when fen is not null, sets it up from the text.
@@ -54,7 +82,8 @@ void setupPosition(Position& pos, const char* fen);
 // side to move, and starts the key history.
 void deriveState(Position& pos);
 
-// Drops the oldest keys so that at most MaxGameKeys remain.
+// Drops the oldest keys so that at most MaxGameKeys remain. The position command
+// calls it after every move of the game, before the history can fill up.
 void trimKeyHistory(Position& pos);
 
 inline Bitboard occupancy(const Position& pos) { return pos.pieces[White] | pos.pieces[Black]; }

@@ -7,6 +7,7 @@
 
 #include "board/build.h"
 #include "uci/limits.h"
+#include "uci/position_command.h"
 #include "uci/print.h"
 
 namespace {
@@ -40,6 +41,11 @@ void requestStop(const char*) { searchLimits.stopRequested = 1; }
 
 void quit(const char*) { std::exit(0); }
 
+void setPosition(const char* line) { positionCommand(line); }
+
+// A private command that clears the board.
+void clearPosition(const char*) { positionCommand(""); }
+
 // Handlers that later subsystems fill in; the line is accepted silently until then.
 void notYetHandled(const char*) {}
 
@@ -55,13 +61,13 @@ constexpr CommandRule CommandRules[] = {
     {"uci", Match::Exact, answerUci},
     {"isready", Match::Exact, answerIsReady},
     {"ucinewgame", Match::Exact, acceptNewGame},
-    {"position", Match::Prefix, notYetHandled},
+    {"position", Match::Prefix, setPosition},
     {"go", Match::Prefix, notYetHandled},
     {"ponderhit", Match::Exact, ponderHit},
     {"stop", Match::Exact, requestStop},
     {"quit", Match::Exact, quit},
     {"setoption", Match::Prefix, notYetHandled},
-    {"debugFen", Match::Prefix, notYetHandled},
+    {"debugFen", Match::Prefix, clearPosition},
 };
 
 bool matches(const CommandRule& rule, const char* line) {

@@ -5,12 +5,14 @@
 #include "board/position.h"
 #include "eval/score.h"
 #include "eval/tables.h"
+#include "movegen/picker.h"
 
 void initialiseTables() {
   initAttackTables();
   initMagicTables();
   initZobristKeys();
   buildPieceSquareTables();
+  buildStageSequence();
   buildPawnMasks();
   buildPawnSquareTables();
 }

@@ -1,0 +1,217 @@
+// Attack, pin, check and legality questions. None allocates; those that make a
+// move to answer take it back before returning.
+#include "board/queries.h"
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+
+namespace {
+
+inline Bitboard diagonalSliders(const Position& pos, Colour c) {
+  return pos.pieces[WhiteLightBishop + c] | pos.pieces[WhiteDarkBishop + c] |
+         pos.pieces[WhiteQueen + c];
+}
+
+inline Bitboard straightSliders(const Position& pos, Colour c) {
+  return pos.pieces[WhiteRook + c] | pos.pieces[WhiteQueen + c];
+}
+
+// Makes the move, asks whether the king of `victim` is attacked, takes it back.
+bool kingAttackedAfter(Position& pos, Move m, bool moverKing) {
+  UndoRecord undo;
+  makeMove(pos, undo, m);
+  const Colour mover = opposite(Colour(pos.sideToMove));
+  const Colour victim = moverKing ? mover : Colour(pos.sideToMove);
+  const bool attacked = isSquareAttacked(pos, pos.kingSquare[victim], opposite(victim));
+  unmakeMove(pos, undo, m);
+  return attacked;
+}
+
+// ---- isPseudoLegal by move kind ---------------------------------------------
+
+// A single step, or a capture one file to either side, by a pawn of colour Us.
+template <Colour Us>
+bool isPawnStep(Square from, Square to, bool capture) {
+  const int step = to - from;
+  if (!capture) return step == pushDirection<Us>();
+  const bool diagonal = step == pushDirection<Us>() - 1 || step == pushDirection<Us>() + 1;
+  const int fileChange = fileOf(to) - fileOf(from);
+  return diagonal && (fileChange == 1 || fileChange == -1);
+}
+
+template <Colour Us>
+bool isPseudoLegalNormal(const Position& pos, int piece, Square from, Square to) {
+  const bool capture = pos.board[to] != NoPiece;
+  if (isPawn(piece)) return relativeRank<Us>(from) < 6 && isPawnStep<Us>(from, to, capture);
+  if (isKing(piece)) return (KingAttacks[from] & SquareBit[to]) != 0;
+  if (typeOf(piece) == Knight) return (KnightAttacks[from] & SquareBit[to]) != 0;
+  return (PieceAttackFns[piece](from, occupancy(pos)) & SquareBit[to]) != 0;
+}
+
+template <Colour Us>
+bool isPseudoLegalDoublePush(const Position& pos, int piece, Square from, Square to) {
+  constexpr int Up = pushDirection<Us>();
+  return piece == pieceCode(Pawn, Us) && relativeRank<Us>(from) == 1 && to == from + 2 * Up &&
+         pos.board[from + Up] == NoPiece && pos.board[to] == NoPiece;
+}
+
+template <Colour Us>
+bool isPseudoLegalEnPassant(const Position& pos, int piece, Square from, Square to) {
+  const int fileChange = fileOf(to) - fileOf(from);
+  return pos.epSquare != NoSquare && to == pos.epSquare && piece == pieceCode(Pawn, Us) &&
+         relativeRank<Us>(from) == 4 && (fileChange == 1 || fileChange == -1);
+}
+
+// The row must be Us's own: a code that names the other side's castling is
+// never generated and would move the other side's king and rook.
+template <Colour Us>
+bool isPseudoLegalCastling(const Position& pos, Square from, Square to) {
+  constexpr Colour Them = opposite(Us);
+  const int index = castlingRowIndex(to);
+  if (index < 0) return false;
+  const CastlingRow& row = CastlingRows[index];
+  if (row.colour != Us || from != row.kingFrom || !(pos.castleRights & row.right)) return false;
+  if (pos.board[row.kingFrom] != pieceCode(King, Us) ||
+      pos.board[row.rookFrom] != pieceCode(Rook, Us))
+    return false;
+  if (Between[row.kingFrom][row.rookFrom] & occupancy(pos)) return false;
+  return !isSquareAttacked(pos, row.kingFrom, Them) && !isSquareAttacked(pos, row.rookTo, Them) &&
+         !isSquareAttacked(pos, row.kingTo, Them);
+}
+
+// Only the codes a generator writes: Us's knight, rook, queen, or the bishop
+// code that matches the colour of the promotion square.
+template <Colour Us>
+bool isPromotionCodeFor(int kind, Square to) {
+  if (kind > BlackQueen || colourOf(kind) != Us) return false;
+  if (typeOf(kind) != LightBishop && typeOf(kind) != DarkBishop) return true;
+  const bool light = (LightSquares & SquareBit[to]) != 0;
+  return typeOf(kind) == (light ? LightBishop : DarkBishop);
+}
+
+template <Colour Us>
+bool isPseudoLegalPromotion(const Position& pos, int piece, Square from, Square to, int kind) {
+  return piece == pieceCode(Pawn, Us) && relativeRank<Us>(to) == 7 &&
+         isPawnStep<Us>(from, to, pos.board[to] != NoPiece) && isPromotionCodeFor<Us>(kind, to);
+}
+
+template <Colour Us>
+bool isPseudoLegalAs(const Position& pos, Move m) {
+  const Square from = moveFrom(m), to = moveTo(m);
+  const int piece = pos.board[from], target = pos.board[to];
+  if (m == NoMove || m == NullMoveCode) return false;
+  if (piece == NoPiece || colourOf(piece) != Us) return false;
+  if (target != NoPiece && (colourOf(target) == Us || isKing(target))) return false;
+  switch (moveKind(m)) {
+    case MoveKindNormal: return isPseudoLegalNormal<Us>(pos, piece, from, to);
+    case MoveKindDoublePush: return isPseudoLegalDoublePush<Us>(pos, piece, from, to);
+    case MoveKindEnPassant: return isPseudoLegalEnPassant<Us>(pos, piece, from, to);
+    case MoveKindCastle: return isPseudoLegalCastling<Us>(pos, from, to);
+    default: return isPseudoLegalPromotion<Us>(pos, piece, from, to, moveKind(m));
+  }
+}
+
+using PseudoLegalFn = bool (*)(const Position&, Move);
+constexpr PseudoLegalFn PseudoLegalFns[2] = {isPseudoLegalAs<White>, isPseudoLegalAs<Black>};
+
+}  // namespace
+
+bool isSquareAttacked(const Position& pos, Square s, Colour c) {
+  if (PawnAttacks[opposite(c)][s] & pos.pieces[WhitePawn + c]) return true;
+  if (KnightAttacks[s] & pos.pieces[WhiteKnight + c]) return true;
+  if (KingAttacks[s] & pos.pieces[WhiteKing + c]) return true;
+  const Bitboard occ = occupancy(pos);
+  if (bishopAttacks(s, occ) & diagonalSliders(pos, c)) return true;
+  return (rookAttacks(s, occ) & straightSliders(pos, c)) != 0;
+}
+
+Bitboard attackersOf(const Position& pos, Square s, Colour c) {
+  const Bitboard occ = occupancy(pos);
+  return (PawnAttacks[opposite(c)][s] & pos.pieces[WhitePawn + c]) |
+         (KnightAttacks[s] & pos.pieces[WhiteKnight + c]) |
+         (KingAttacks[s] & pos.pieces[WhiteKing + c]) |
+         (bishopAttacks(s, occ) & diagonalSliders(pos, c)) |
+         (rookAttacks(s, occ) & straightSliders(pos, c));
+}
+
+Bitboard sliderAttackersOf(const Position& pos, Bitboard occ, Square s, Colour c) {
+  return occ & ((bishopAttacks(s, occ) & diagonalSliders(pos, c)) |
+                (rookAttacks(s, occ) & straightSliders(pos, c)));
+}
+
+Bitboard pinnedPieces(const Position& pos, Colour c) {
+  const Colour them = opposite(c);
+  const Square k = pos.kingSquare[c];
+  const Bitboard occ = occupancy(pos);
+  const Bitboard blockers = (rookAttacks(k, occ) | bishopAttacks(k, occ)) & pos.pieces[c];
+  // With the first own piece on every line removed, an enemy slider that now
+  // sees the king pins the piece between them.
+  Bitboard pinners = (bishopAttacks(k, occ ^ blockers) & diagonalSliders(pos, them)) |
+                     (rookAttacks(k, occ ^ blockers) & straightSliders(pos, them));
+  Bitboard pinned = 0;
+  while (pinners) pinned |= blockers & Between[k][popLowest(pinners)];
+  return pinned;
+}
+
+bool isLegal(Position& pos, Move m) {
+  const Square from = moveFrom(m), to = moveTo(m);
+  const Colour us = Colour(pos.sideToMove);
+  if (pos.plyRecord->inCheck || moveKind(m) == MoveKindEnPassant)
+    return !kingAttackedAfter(pos, m, true);
+  // Not in check, so the king on its from-square cannot hide an attack on `to`.
+  if (isKing(pos.board[from])) return !isSquareAttacked(pos, to, opposite(us));
+  if (!(pos.plyRecord->pinned & SquareBit[from])) return true;
+  const Square king = pos.kingSquare[us];
+  return LineThrough[king][to] == LineThrough[king][from];
+}
+
+bool givesCheck(Position& pos, Move m) {
+  const Square from = moveFrom(m), to = moveTo(m);
+  const Colour us = Colour(pos.sideToMove), them = opposite(us);
+  const Bitboard occ = occupancy(pos);
+  switch (moveKind(m)) {
+    case MoveKindNormal:
+    case MoveKindDoublePush: {
+      if (PieceAttackFns[pos.board[from]](to, occ) & pos.pieces[WhiteKing + them]) return true;
+      const Bitboard after = (occ ^ SquareBit[from]) | SquareBit[to];
+      const Square king = pos.kingSquare[them];
+      return (bishopAttacks(king, after) & diagonalSliders(pos, us)) ||
+             (rookAttacks(king, after) & straightSliders(pos, us));
+    }
+    case MoveKindCastle: {
+      const int index = castlingRowIndex(to);
+      if (index < 0) return false;
+      const CastlingRow& row = CastlingRows[index];
+      const int king = pieceCode(King, row.colour);
+      const int enemyKing = pieceCode(King, opposite(row.colour));
+      return (rookAttacks(row.rookTo, occ ^ pos.pieces[king]) & pos.pieces[enemyKing]) != 0;
+    }
+    default:
+      return kingAttackedAfter(pos, m, false);
+  }
+}
+
+bool isPseudoLegal(const Position& pos, Move m) {
+  return PseudoLegalFns[pos.sideToMove](pos, m);
+}
+
+template <Colour Us>
+bool isEnPassantSafe(Position& pos, Square from, Square to) {
+  constexpr Colour Them = opposite(Us);
+  constexpr int OurPawn = pieceCode(Pawn, Us), TheirPawn = pieceCode(Pawn, Them);
+  const Square victim = to - pushDirection<Us>();
+  const Bitboard moverBits = SquareBit[from] | SquareBit[to];
+  pos.pieces[OurPawn] ^= moverBits;
+  pos.pieces[Us] ^= moverBits;
+  pos.pieces[TheirPawn] ^= SquareBit[victim];
+  pos.pieces[Them] ^= SquareBit[victim];
+  const bool attacked = isSquareAttacked(pos, pos.kingSquare[Us], Them);
+  pos.pieces[OurPawn] ^= moverBits;
+  pos.pieces[Us] ^= moverBits;
+  pos.pieces[TheirPawn] ^= SquareBit[victim];
+  pos.pieces[Them] ^= SquareBit[victim];
+  return !attacked;
+}
+
+template bool isEnPassantSafe<White>(Position&, Square, Square);
+template bool isEnPassantSafe<Black>(Position&, Square, Square);
