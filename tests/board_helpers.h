@@ -55,8 +55,7 @@ inline testing::AssertionResult samePosition(const Position& a, const Position& 
       {"historyCount", uint64_t(a.historyCount), uint64_t(b.historyCount)},
   };
   for (const Field& f : fields)
-    if (f.a != f.b)
-      return testing::AssertionFailure() << f.name << ": " << f.a << " vs " << f.b;
+    if (f.a != f.b) return testing::AssertionFailure() << f.name << ": " << f.a << " vs " << f.b;
   for (int i = 0; i < a.historyCount && i < KeyHistorySize; ++i)
     if (a.keyHistory[i] != b.keyHistory[i])
       return testing::AssertionFailure() << "keyHistory[" << i << "] differs";

@@ -31,12 +31,16 @@ TEST(ZobristKeys, RandomWhereUsedAndZeroElsewhere) {
   auto add = [&](uint64_t key) { EXPECT_TRUE(seen.insert(key).second) << std::hex << key; };
   for (int c = 0; c < 16; ++c)
     for (Square s = 0; s < 64; ++s) {
-      if (c < WhitePawn) EXPECT_EQ(pieceKeys[c][s], 0u);
-      else add(pieceKeys[c][s]);
+      if (c < WhitePawn)
+        EXPECT_EQ(pieceKeys[c][s], 0u);
+      else
+        add(pieceKeys[c][s]);
     }
   for (Square s = 0; s <= NoSquare; ++s) {
-    if (rankOf(s) == 2 || rankOf(s) == 5 || s == NoSquare) add(epKeys[s]);
-    else EXPECT_EQ(epKeys[s], 0u) << s;
+    if (rankOf(s) == 2 || rankOf(s) == 5 || s == NoSquare)
+      add(epKeys[s]);
+    else
+      EXPECT_EQ(epKeys[s], 0u) << s;
   }
   for (uint64_t key : castleKeys) add(key);
   for (uint64_t key : sideKeys) add(key);
@@ -116,12 +120,12 @@ TEST(PositionSetup, FullMoveNumberIsIgnored) {
 constexpr const char* RefusedFens[] = {
     "",
     "8/8 w",
-    "4k3/8/8/8/8/8/8/8 w - - 0 1",                  // no white king
-    "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",               // two white kings
-    "k7/8/8/8/8/1NNNNNNN/NNNN4/K7 w - - 0 1",       // eleven white knights
-    "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",               // pawn on the last rank
-    "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",               // pawn on the first rank
-    "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",              // Black, not to move, in check
+    "4k3/8/8/8/8/8/8/8 w - - 0 1",             // no white king
+    "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",          // two white kings
+    "k7/8/8/8/8/1NNNNNNN/NNNN4/K7 w - - 0 1",  // eleven white knights
+    "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",          // pawn on the last rank
+    "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",          // pawn on the first rank
+    "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",         // Black, not to move, in check
 };
 
 TEST(PositionSetup, RefusesUnplayablePositions) {
@@ -222,8 +226,8 @@ constexpr const char* Promotion = "1r2k3/P7/8/8/8/8/8/4K3 w - - 9 1";
 
 constexpr MoveCase MoveCases[] = {
     {"quiet", StartFen, makeMoveCode(G1, F3), F3, WhiteKnight, G1, 15, 1},
-    {"capture", "4k3/8/8/3p4/8/5B2/8/4K3 w - - 9 1", makeMoveCode(F3, D5), D5, WhiteLightBishop,
-     F3, 0, 0},
+    {"capture", "4k3/8/8/3p4/8/5B2/8/4K3 w - - 9 1", makeMoveCode(F3, D5), D5, WhiteLightBishop, F3,
+     0, 0},
     {"double push", StartFen, makeMoveCode(E2, E4, MoveKindDoublePush), E4, WhitePawn, E2, 15, 0},
     {"white en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
      makeMoveCode(E5, D6, MoveKindEnPassant), D6, WhitePawn, D5, 0, 0},
@@ -242,13 +246,13 @@ constexpr MoveCase MoveCases[] = {
     {"white queen side", Castling, makeMoveCode(E1, C1, MoveKindCastle), D1, WhiteRook, A1, 12, 5},
     {"black king side", BlackCastling, makeMoveCode(E8, G8, MoveKindCastle), F8, BlackRook, H8, 3,
      5},
-    {"black queen side", BlackCastling, makeMoveCode(E8, C8, MoveKindCastle), D8, BlackRook, A8,
-     3, 5},
+    {"black queen side", BlackCastling, makeMoveCode(E8, C8, MoveKindCastle), D8, BlackRook, A8, 3,
+     5},
     {"rook takes rook on h8", Castling, makeMoveCode(H1, H8), H8, WhiteRook, H1, 10, 0},
     {"king leaves e1", Castling, makeMoveCode(E1, F1), F1, WhiteKing, E1, 12, 5},
     {"0000 with h8 empty", "4k3/8/8/8/8/8/8/R3K3 w Q - 5 1", NullMoveCode, H8, NoPiece, H8, 2, 6},
-    {"no move with a1 empty, Black to move", "4k3/8/8/8/8/8/8/4K2R b K - 5 1", NoMove, A1,
-     NoPiece, A1, 1, 6},
+    {"no move with a1 empty, Black to move", "4k3/8/8/8/8/8/8/4K2R b K - 5 1", NoMove, A1, NoPiece,
+     A1, 1, 6},
 };
 
 TEST(MakeMove, EveryKindUpdatesAndRestoresThePosition) {
@@ -281,9 +285,13 @@ TEST(MakeMove, EveryKindUpdatesAndRestoresThePosition) {
 
 TEST(MakeMove, NestedMovesUnwindInOrder) {
   const Move game[] = {makeMoveCode(E2, E4, MoveKindDoublePush),
-                       makeMoveCode(E7, E5, MoveKindDoublePush), makeMoveCode(G1, F3),
-                       makeMoveCode(B8, C6), makeMoveCode(F1, C4), makeMoveCode(G8, F6),
-                       makeMoveCode(E1, G1, MoveKindCastle), makeMoveCode(F6, E4)};
+                       makeMoveCode(E7, E5, MoveKindDoublePush),
+                       makeMoveCode(G1, F3),
+                       makeMoveCode(B8, C6),
+                       makeMoveCode(F1, C4),
+                       makeMoveCode(G8, F6),
+                       makeMoveCode(E1, G1, MoveKindCastle),
+                       makeMoveCode(F6, E4)};
   Position pos = positionFrom(StartFen);
   Position before[8];
   UndoRecord undo[8];
@@ -394,8 +402,8 @@ constexpr const char* PinnedRook = "4r2k/8/8/8/8/8/4R3/4K3 w - - 0 1";
 
 const PinCase PinCases[] = {
     {PinnedRook, squares({E2})},
-    {"4r2k/8/8/8/4N3/8/4R3/4K3 w - - 0 1", 0},      // two pieces in between
-    {"4r2k/8/8/8/4n3/8/4R3/4K3 w - - 0 1", 0},      // an enemy piece in between
+    {"4r2k/8/8/8/4N3/8/4R3/4K3 w - - 0 1", 0},  // two pieces in between
+    {"4r2k/8/8/8/4n3/8/4R3/4K3 w - - 0 1", 0},  // an enemy piece in between
     {"7k/8/8/8/b7/8/2N5/3K4 w - - 0 1", squares({C2})},
     {"7k/8/8/8/8/8/1q1NK3/5B2 w - - 0 1", squares({D2})},
     {"3k4/3r4/8/8/8/8/3Q4/3K4 b - - 0 1", squares({D7})},
@@ -492,14 +500,14 @@ constexpr MoveQueryCase PseudoLegalCases[] = {
     {StartFen, makeMoveCode(G1, F3), true},
     {StartFen, NoMove, false},
     {StartFen, NullMoveCode, false},
-    {StartFen, makeMoveCode(E3, E4), false},                        // empty from-square
-    {StartFen, makeMoveCode(E7, E5, MoveKindDoublePush), false},    // not the side to move
-    {StartFen, makeMoveCode(D1, D2), false},                        // own piece
-    {StartFen, makeMoveCode(G1, G3), false},                        // not a knight jump
-    {StartFen, makeMoveCode(C1, H6), false},                        // through a piece
-    {StartFen, makeMoveCode(E2, E4), false},                        // two squares, wrong kind
-    {StartFen, makeMoveCode(E1, G1, MoveKindCastle), false},        // squares occupied
-    {PromotionFen, makeMoveCode(A7, A8), false},                    // last rank without promotion
+    {StartFen, makeMoveCode(E3, E4), false},                      // empty from-square
+    {StartFen, makeMoveCode(E7, E5, MoveKindDoublePush), false},  // not the side to move
+    {StartFen, makeMoveCode(D1, D2), false},                      // own piece
+    {StartFen, makeMoveCode(G1, G3), false},                      // not a knight jump
+    {StartFen, makeMoveCode(C1, H6), false},                      // through a piece
+    {StartFen, makeMoveCode(E2, E4), false},                      // two squares, wrong kind
+    {StartFen, makeMoveCode(E1, G1, MoveKindCastle), false},      // squares occupied
+    {PromotionFen, makeMoveCode(A7, A8), false},                  // last rank without promotion
     {PromotionFen, makeMoveCode(A7, A8, WhiteQueen), true},
     {PromotionFen, makeMoveCode(A7, B8, WhiteDarkBishop), true},
     {PromotionFen, makeMoveCode(A7, B8, WhiteLightBishop), false},  // code for the wrong squares
@@ -510,7 +518,7 @@ constexpr MoveQueryCase PseudoLegalCases[] = {
     {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", makeMoveCode(E5, D6, MoveKindEnPassant), false},
     {OpenCastling, makeMoveCode(E1, G1, MoveKindCastle), true},
     {OpenCastling, makeMoveCode(E1, C1, MoveKindCastle), true},
-    {OpenCastling, makeMoveCode(E1, G8, MoveKindCastle), false},    // Black's castling
+    {OpenCastling, makeMoveCode(E1, G8, MoveKindCastle), false},  // Black's castling
     {OpenCastling, makeMoveCode(E1, F1, MoveKindCastle), false},
     {"r3k2r/8/8/8/8/8/8/RN2K2R w KQkq - 0 1", makeMoveCode(E1, C1, MoveKindCastle), false},
     {"r3k2r/8/8/8/8/8/5r2/R3K2R w KQkq - 0 1", makeMoveCode(E1, G1, MoveKindCastle), false},

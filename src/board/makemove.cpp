@@ -12,13 +12,20 @@ namespace {
 // its to-square: a king or rook leaving home, or a rook captured at home.
 constexpr uint8_t rightsLostAt(Square s) {
   switch (s) {
-    case E1: return WhiteKingSide | WhiteQueenSide;
-    case H1: return WhiteKingSide;
-    case A1: return WhiteQueenSide;
-    case E8: return BlackKingSide | BlackQueenSide;
-    case H8: return BlackKingSide;
-    case A8: return BlackQueenSide;
-    default: return 0;
+    case E1:
+      return WhiteKingSide | WhiteQueenSide;
+    case H1:
+      return WhiteKingSide;
+    case A1:
+      return WhiteQueenSide;
+    case E8:
+      return BlackKingSide | BlackQueenSide;
+    case H8:
+      return BlackKingSide;
+    case A8:
+      return BlackQueenSide;
+    default:
+      return 0;
   }
 }
 

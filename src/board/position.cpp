@@ -52,19 +52,32 @@ const char* advance(const char* p, int n) {
 int pieceFromChar(char ch, Square s) {
   const bool light = (LightSquares & bitOf(s)) != 0;
   switch (ch) {
-    case 'P': return WhitePawn;
-    case 'N': return WhiteKnight;
-    case 'B': return light ? WhiteLightBishop : WhiteDarkBishop;
-    case 'R': return WhiteRook;
-    case 'Q': return WhiteQueen;
-    case 'K': return WhiteKing;
-    case 'p': return BlackPawn;
-    case 'n': return BlackKnight;
-    case 'b': return light ? BlackLightBishop : BlackDarkBishop;
-    case 'r': return BlackRook;
-    case 'q': return BlackQueen;
-    case 'k': return BlackKing;
-    default: return NoPiece;
+    case 'P':
+      return WhitePawn;
+    case 'N':
+      return WhiteKnight;
+    case 'B':
+      return light ? WhiteLightBishop : WhiteDarkBishop;
+    case 'R':
+      return WhiteRook;
+    case 'Q':
+      return WhiteQueen;
+    case 'K':
+      return WhiteKing;
+    case 'p':
+      return BlackPawn;
+    case 'n':
+      return BlackKnight;
+    case 'b':
+      return light ? BlackLightBishop : BlackDarkBishop;
+    case 'r':
+      return BlackRook;
+    case 'q':
+      return BlackQueen;
+    case 'k':
+      return BlackKing;
+    default:
+      return NoPiece;
   }
 }
 
@@ -94,9 +107,9 @@ struct CastlingPattern {
 
 // Searched in this order anywhere in the text; the first hit decides.
 constexpr CastlingPattern CastlingPatterns[] = {
-    {" KQkq ", 15, 5}, {" K ", 1, 2},    {" Q ", 2, 2},    {" k ", 4, 2},    {" q ", 8, 2},
-    {" KQ ", 3, 3},    {" Kk ", 5, 3},   {" Kq ", 9, 3},   {" Qk ", 6, 3},   {" Qq ", 10, 3},
-    {" kq ", 12, 3},   {" KQk ", 7, 4},  {" KQq ", 11, 4}, {" Kkq ", 13, 4}, {" Qkq ", 14, 4},
+    {" KQkq ", 15, 5}, {" K ", 1, 2},   {" Q ", 2, 2},    {" k ", 4, 2},    {" q ", 8, 2},
+    {" KQ ", 3, 3},    {" Kk ", 5, 3},  {" Kq ", 9, 3},   {" Qk ", 6, 3},   {" Qq ", 10, 3},
+    {" kq ", 12, 3},   {" KQk ", 7, 4}, {" KQq ", 11, 4}, {" Kkq ", 13, 4}, {" Qkq ", 14, 4},
 };
 
 // Reads the castling field at p and returns the en-passant field, or null when

@@ -16,13 +16,15 @@ inline Bitboard straightSliders(const Position& pos, Colour c) {
   return pos.pieces[WhiteRook + c] | pos.pieces[WhiteQueen + c];
 }
 
-// Makes the move, asks whether the king of `victim` is attacked, takes it back.
-bool kingAttackedAfter(Position& pos, Move m, bool moverKing) {
+// Plays m, asks whether the mover's own king (OwnKing) or the opponent's king
+// is attacked, and takes m back.
+template <bool OwnKing>
+bool kingAttackedAfter(Position& pos, Move m) {
   UndoRecord undo;
   makeMove(pos, undo, m);
-  const Colour mover = opposite(Colour(pos.sideToMove));
-  const Colour victim = moverKing ? mover : Colour(pos.sideToMove);
-  const bool attacked = isSquareAttacked(pos, pos.kingSquare[victim], opposite(victim));
+  const Colour opponent = Colour(pos.sideToMove);
+  const Colour king = OwnKing ? opposite(opponent) : opponent;
+  const bool attacked = isSquareAttacked(pos, pos.kingSquare[king], opposite(king));
   unmakeMove(pos, undo, m);
   return attacked;
 }
@@ -103,11 +105,16 @@ bool isPseudoLegalAs(const Position& pos, Move m) {
   if (piece == NoPiece || colourOf(piece) != Us) return false;
   if (target != NoPiece && (colourOf(target) == Us || isKing(target))) return false;
   switch (moveKind(m)) {
-    case MoveKindNormal: return isPseudoLegalNormal<Us>(pos, piece, from, to);
-    case MoveKindDoublePush: return isPseudoLegalDoublePush<Us>(pos, piece, from, to);
-    case MoveKindEnPassant: return isPseudoLegalEnPassant<Us>(pos, piece, from, to);
-    case MoveKindCastle: return isPseudoLegalCastling<Us>(pos, from, to);
-    default: return isPseudoLegalPromotion<Us>(pos, piece, from, to, moveKind(m));
+    case MoveKindNormal:
+      return isPseudoLegalNormal<Us>(pos, piece, from, to);
+    case MoveKindDoublePush:
+      return isPseudoLegalDoublePush<Us>(pos, piece, from, to);
+    case MoveKindEnPassant:
+      return isPseudoLegalEnPassant<Us>(pos, piece, from, to);
+    case MoveKindCastle:
+      return isPseudoLegalCastling<Us>(pos, from, to);
+    default:
+      return isPseudoLegalPromotion<Us>(pos, piece, from, to, moveKind(m));
   }
 }
 
@@ -157,7 +164,7 @@ bool isLegal(Position& pos, Move m) {
   const Square from = moveFrom(m), to = moveTo(m);
   const Colour us = Colour(pos.sideToMove);
   if (pos.plyRecord->inCheck || moveKind(m) == MoveKindEnPassant)
-    return !kingAttackedAfter(pos, m, true);
+    return !kingAttackedAfter<true>(pos, m);
   // Not in check, so the king on its from-square cannot hide an attack on `to`.
   if (isKing(pos.board[from])) return !isSquareAttacked(pos, to, opposite(us));
   if (!(pos.plyRecord->pinned & SquareBit[from])) return true;
@@ -187,13 +194,11 @@ bool givesCheck(Position& pos, Move m) {
       return (rookAttacks(row.rookTo, occ ^ pos.pieces[king]) & pos.pieces[enemyKing]) != 0;
     }
     default:
-      return kingAttackedAfter(pos, m, false);
+      return kingAttackedAfter<false>(pos, m);
   }
 }
 
-bool isPseudoLegal(const Position& pos, Move m) {
-  return PseudoLegalFns[pos.sideToMove](pos, m);
-}
+bool isPseudoLegal(const Position& pos, Move m) { return PseudoLegalFns[pos.sideToMove](pos, m); }
 
 template <Colour Us>
 bool isEnPassantSafe(Position& pos, Square from, Square to) {
