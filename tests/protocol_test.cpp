@@ -137,5 +137,7 @@ std::string engineName(const testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Protocol, testing::ValuesIn(enginePaths()), engineName);
+// The 32-bit unit-test build has no engines to drive.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Protocol);
 
 }  // namespace
