@@ -1,7 +1,6 @@
 // The piece terms, the draw rules, the blend, the evaluation cache, and the
 // colour symmetry of the whole evaluation over positions from random play.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "movegen/perft.h"
+#include "processes.h"
 
 namespace {
 
@@ -119,30 +119,6 @@ const std::vector<BoardImage>& playedPositions() {
   return images;
 }
 
-// Runs vell-tool with the arguments (shell syntax); its output lines and exit code.
-struct ToolRun {
-  std::vector<std::string> lines;
-  int exitCode;
-};
-
-ToolRun runTool(const std::string& arguments) {
-  const std::string command = std::string(VELL_TOOL_PATH) + " " + arguments + " 2>/dev/null";
-  ToolRun run{{}, -1};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::string line;
-  for (int ch; (ch = std::fgetc(pipe)) != EOF;) {
-    if (ch != '\n') {
-      line += char(ch);
-    } else {
-      run.lines.push_back(line);
-      line.clear();
-    }
-  }
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 int freshEvaluation(const Position& pos) {
   EvalTrace trace;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board_helpers.h"
+#include "search_helpers.h"
 #include "movegen/generators.h"
 #include "search/stack.h"
 
@@ -47,19 +48,8 @@ struct Node {
   }
 };
 
-// The history table is global search state; each test starts from zeros and
-// leaves it as it found it.
-class Generators : public testing::Test {
- protected:
-  void SetUp() override {
-    std::memcpy(saved_, history, sizeof saved_);
-    std::memset(history, 0, sizeof history);
-  }
-  void TearDown() override { std::memcpy(history, saved_, sizeof saved_); }
-
- private:
-  int32_t saved_[16][64];
-};
+// Generation and ordering read the global history table.
+class Generators : public ZeroedHistory {};
 
 struct GeneratorCase {
   const char* fen;

@@ -4,7 +4,6 @@
 #include "movegen/perft.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "board/makemove.h"
 #include "board/queries.h"
 #include "board_helpers.h"
+#include "processes.h"
 #include "movegen/generators.h"
 #include "uci/position_command.h"
 
@@ -162,29 +162,6 @@ TEST(PerftTree, EveryNodeKeepsItsInvariants) {
 // ---------------------------------------------------------------------------
 // vell-tool perft and divide
 
-struct ToolRun {
-  std::vector<std::string> lines;
-  int exitCode;
-};
-
-ToolRun runTool(const std::string& arguments) {
-  const std::string command = std::string(VELL_TOOL_PATH) + " " + arguments + " 2>/dev/null";
-  ToolRun run{{}, -1};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::string line;
-  for (int ch; (ch = std::fgetc(pipe)) != EOF;) {
-    if (ch != '\n') {
-      line += char(ch);
-      continue;
-    }
-    run.lines.push_back(line);
-    line.clear();
-  }
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 TEST(PerftTool, PerftPrintsSpeedThenTheCount) {
   const ToolRun run = runTool("perft '" + std::string(Kiwipete) + "' 2");

@@ -11,6 +11,7 @@
 #include "board/makemove.h"
 #include "board/see.h"
 #include "board_helpers.h"
+#include "search_helpers.h"
 #include "movegen/generators.h"
 #include "movegen/perft.h"
 #include "search/stack.h"
@@ -65,18 +66,8 @@ struct Node {
   }
 };
 
-// History is global search state: each test starts from zeros and restores it.
-class Picker : public testing::Test {
- protected:
-  void SetUp() override {
-    std::memcpy(saved_, history, sizeof saved_);
-    std::memset(history, 0, sizeof history);
-  }
-  void TearDown() override { std::memcpy(history, saved_, sizeof saved_); }
-
- private:
-  int32_t saved_[16][64];
-};
+// The picker orders quiet moves by the global history table.
+class Picker : public ZeroedHistory {};
 
 // ---------------------------------------------------------------------------
 // The whole-tree property.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_process.h"
+#include "processes.h"
 
 namespace {
 
@@ -112,13 +112,8 @@ TEST_P(Protocol, ExecutableHasItsWordSize) {
 
 // Only the C runtime may be linked dynamically.
 TEST_P(Protocol, LinksOnlyTheCRuntime) {
-  std::string command = "readelf -d '" + GetParam() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-  pclose(pipe);
+  const std::string text = commandOutput("readelf -d '" + GetParam() + "'");
+  ASSERT_NE(text.find("(NEEDED)"), std::string::npos);
   for (const std::string& line : splitLines(text)) {
     if (line.find("(NEEDED)") == std::string::npos) continue;
     bool cRuntime = line.find("[libc.so") != std::string::npos ||

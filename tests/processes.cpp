@@ -1,5 +1,5 @@
-// Child-process plumbing for the protocol tests.
-#include "engine_process.h"
+// Child-process plumbing for the tests that drive the built programs.
+#include "processes.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -92,6 +93,24 @@ std::vector<std::string> enginePaths() {
   std::string path;
   while (std::getline(list, path, ',')) paths.push_back(path);
   return paths;
+}
+
+std::string commandOutput(const std::string& command, int* exitCode) {
+  std::string text;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  const int status = pclose(pipe);
+  if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return text;
+}
+
+ToolRun runTool(const std::string& arguments) {
+  ToolRun run;
+  run.lines = splitLines(commandOutput(std::string(VELL_TOOL_PATH) + " " + arguments + " 2>/dev/null",
+                                       &run.exitCode));
+  return run;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
