@@ -135,6 +135,8 @@ TEST(PieceTerms, TermGroupsPerColour) {
       // The rook's area leaves out the knight's squares c1 and a5.
       {"4k3/8/8/8/8/1n6/8/R3K3 w - - 0 1", TermMobility, White, 16, 16},
       {"4k3/8/8/8/8/1n6/8/R3K3 w - - 0 1", TermMobility, Black, 24, 24},
+      // The queen's area also leaves out the rook's squares a1, a4, c2, d2, e2.
+      {"4k3/8/8/8/8/8/r7/3QK3 w - - 0 1", TermMobility, White, 12, 12},
       {"4k3/8/8/3p4/8/8/4PPB1/4K3 w - - 0 1", TermPawnAttacks, White, 1, 1},
       // Pawn fork (defended pawn hitting knight and rook) and knight fork.
       {"4k3/8/8/2n1r3/3P4/2P5/8/4K3 w - - 0 1", TermForks, White, 45, 45},

@@ -59,6 +59,9 @@ constexpr PawnCase PawnCases[] = {
     {"4k3/8/8/3p4/8/4P3/8/4K3 w - - 0 1", -8, -12, 75, 100, 0, 0},
     // d5 is a candidate backed by c4 (which is passed); e6 is isolated.
     {"4k3/8/4p3/3P4/2P5/8/8/4K3 w - - 0 1", 31, 60, 105, 75, 0x04, 0},
+    // Advanced passers: g6 defended and beside h6, both on edge files, the enemy
+    // king behind them; c5 blocked by the closed, isolated c6; d5 no candidate.
+    {"8/8/2p3PP/2PP1P2/8/k7/8/7K w - - 0 1", 179, 288, 100, 105, 0xE0, 0},
     // Four islands of passed, isolated pawns.
     {"4k3/8/8/8/8/8/P1P1P1P1/4K3 w - - 0 1", -45, 31, 60, 115, 0x55, 0},
     // Shelters on the same wing, without castling rights.
