@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "board/queries.h"
 #include "board_helpers.h"
+#include "movegen/generators.h"
 
 namespace {
 
@@ -531,6 +532,48 @@ TEST(Queries, IsPseudoLegal) {
   for (const MoveQueryCase& c : PseudoLegalCases) {
     const Position pos = positionFrom(c.fen);
     EXPECT_EQ(isPseudoLegal(pos, c.move), c.expected) << c.fen << " move " << std::hex << c.move;
+  }
+}
+
+// Positions with castling, en passant and promotions for either side to move.
+constexpr const char* PropertyFens[] = {
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+    "r3k2r/8/8/8/Pp6/8/1p4p1/R3K2R b KQkq a3 0 1",
+    "rnbqkbnr/pp1ppppp/8/2pP4/8/8/PPP1PPPP/RNBQKBNR w KQkq c6 0 2",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+};
+
+// Every 16-bit code passes isPseudoLegal exactly when the generators produce it;
+// for every generated move, isLegal and givesCheck agree with the position after it.
+TEST(Queries, QueriesAgreeWithGeneratorsAndPlayedMoves) {
+  for (const char* fen : PropertyFens) {
+    SCOPED_TRACE(fen);
+    Position pos = positionFrom(fen);
+    ASSERT_NE(pos.pieces[WhiteKing], 0u);
+    MoveList list;
+    clearMoveList(list);
+    GeneratorTables.captures[pos.sideToMove](pos, list, AllSquares);
+    GeneratorTables.quiets[pos.sideToMove](pos, list, AllSquares);
+    const std::set<Move> generated(list.moves, list.moves + list.count);
+
+    int mismatches = 0;
+    for (uint32_t code = 0; code <= 0xFFFF; ++code)
+      if (isPseudoLegal(pos, Move(code)) != (generated.count(Move(code)) == 1) && mismatches++ < 5)
+        ADD_FAILURE() << "isPseudoLegal disagrees on " << std::hex << code;
+
+    const Colour us = Colour(pos.sideToMove);
+    PlyRecord record;
+    for (Move m : generated) {
+      UndoRecord undo;
+      makeMove(pos, undo, m);
+      const bool ownKingAttacked = isSquareAttacked(pos, pos.kingSquare[us], opposite(us));
+      const bool theirKingAttacked = isSquareAttacked(pos, pos.kingSquare[opposite(us)], us);
+      unmakeMove(pos, undo, m);
+      attachPlyRecord(pos, record);
+      EXPECT_EQ(isLegal(pos, m), !ownKingAttacked) << std::hex << m;
+      EXPECT_EQ(givesCheck(pos, m), theirKingAttacked) << std::hex << m;
+    }
   }
 }
 
