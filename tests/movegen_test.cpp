@@ -207,6 +207,8 @@ constexpr GeneratorCase QuietCheckCases[] = {
     // Discovered checks by a pawn's single and double push, and by king steps.
     {"8/8/8/8/8/8/R1P4k/4K3 w - - 0 1", "c2c3:0 c2c4/3:0"},
     {"8/8/8/8/8/8/8/R1K4k w - - 0 1", "c1b2:0 c1c2:0 c1d2:0"},
+    // A pawn on the seventh that would uncover the rook pushes only as a promotion.
+    {"8/R2P3k/8/8/8/8/8/4K3 w - - 0 1", ""},
     // Direct checks: single pushes, then double pushes.
     {"8/8/8/4k3/8/5P2/3P4/4K3 w - - 0 1", "f3f4:0 d2d4/3:0"},
     // Direct rook checks, then castling that checks with the rook (history score).
