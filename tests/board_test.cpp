@@ -124,6 +124,7 @@ constexpr const char* RefusedFens[] = {
     "4k3/8/8/8/8/8/8/8 w - - 0 1",             // no white king
     "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",          // two white kings
     "k7/8/8/8/8/1NNNNNNN/NNNN4/K7 w - - 0 1",  // eleven white knights
+    "4k3/8/8/8/NNNNNNNN/RRRRRRRR/8/4K3 w - - 0 1",  // seventeen white pieces
     "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",          // pawn on the last rank
     "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",          // pawn on the first rank
     "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1",         // Black, not to move, in check

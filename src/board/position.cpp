@@ -158,8 +158,9 @@ void parseFen(Position& pos, const char* fen) {
 
 // ---- Sanity of the parsed board -------------------------------------------
 
-// Exactly one king per colour, at most MaxPiecesPerCode of every code, no pawn
-// on the first or last rank.
+// Exactly one king per colour, at most MaxPiecesPerCode of every code and
+// MaxPiecesPerSide per colour, no pawn on the first or last rank. The side limit
+// keeps every generated move list well inside its fixed capacity.
 bool boardIsPlayable(const Position& pos) {
   int count[16] = {};
   for (Square s = 0; s < 64; ++s) {
@@ -167,8 +168,12 @@ bool boardIsPlayable(const Position& pos) {
     ++count[code];
     if (isPawn(code) && (rankOf(s) == 0 || rankOf(s) == 7)) return false;
   }
-  for (int code = WhitePawn; code <= BlackKing; ++code)
+  int side[2] = {};
+  for (int code = WhitePawn; code <= BlackKing; ++code) {
     if (count[code] > MaxPiecesPerCode) return false;
+    side[colourOf(code)] += count[code];
+  }
+  if (side[White] > MaxPiecesPerSide || side[Black] > MaxPiecesPerSide) return false;
   return count[WhiteKing] == 1 && count[BlackKing] == 1;
 }
 

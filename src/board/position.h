@@ -67,6 +67,8 @@ extern uint64_t castleKeyDelta[4];
 // Most pieces of one code a FEN may place. Promotions can push a count past it;
 // such counts share the key of the largest one so the table is never overrun.
 inline constexpr int MaxPiecesPerCode = 10;
+// Most pieces, king and pawns included, a FEN may give one colour.
+inline constexpr int MaxPiecesPerSide = 16;
 
 inline uint64_t materialKeyFor(int code, int count) {
   return materialKeys[code][count < MaxPiecesPerCode ? count : MaxPiecesPerCode];
