@@ -56,13 +56,17 @@ Move hashStage(MovePicker& p) {
   return NoMove;
 }
 
+// On a stage's first call, fills the list from the side to move's generator.
+void generateOnEntry(MovePicker& p, const CaptureGenerator (&generators)[2]) {
+  if (!p.stageEntered) return;
+  clearMoveList(p.list);
+  generators[p.pos->sideToMove](*p.pos, p.list, p.targets);
+  p.stageEntered = 0;
+}
+
 Move captureStage(MovePicker& p) {
   Position& pos = *p.pos;
-  if (p.stageEntered) {
-    clearMoveList(p.list);
-    GeneratorTables.captures[pos.sideToMove](pos, p.list, p.targets);
-    p.stageEntered = 0;
-  }
+  generateOnEntry(p, GeneratorTables.captures);
   const Move hashMove = pos.plyRecord->hashMove;
   Move m;
   while (takeNext(p.list, m)) {
@@ -103,11 +107,7 @@ Move killerStage(MovePicker& p) {
 
 Move quietStage(MovePicker& p) {
   Position& pos = *p.pos;
-  if (p.stageEntered) {
-    clearMoveList(p.list);
-    GeneratorTables.quiets[pos.sideToMove](pos, p.list, p.targets);
-    p.stageEntered = 0;
-  }
+  generateOnEntry(p, GeneratorTables.quiets);
   const PlyRecord& record = *pos.plyRecord;
   Move m;
   while (takeNext(p.list, m)) {
