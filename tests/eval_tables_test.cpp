@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "board/position.h"
-#include "eval/score.h"
+#include "board/score.h"
 #include "eval/tables.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "board/makemove.h"
 
 #include "board/attacks.h"
-#include "eval/score.h"
+#include "board/score.h"
 
 namespace {
 

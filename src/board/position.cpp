@@ -6,7 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/queries.h"
-#include "eval/score.h"
+#include "board/score.h"
 
 uint64_t pieceKeys[16][64];
 uint64_t castleKeys[16];

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/plyrecord.h"
+#include "board/plyrecord.h"
 
 inline constexpr int KeyHistorySize = 1024;
 

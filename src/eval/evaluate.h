@@ -8,7 +8,7 @@
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
-#include "eval/score.h"
+#include "board/score.h"
 
 // One finished evaluation, 8 bytes.
 struct EvalCacheEntry {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "eval/score.h"
+#include "board/score.h"
 
 MaterialEntry MaterialTable[MaterialTableSize];
 

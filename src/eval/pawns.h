@@ -6,7 +6,7 @@
 
 #include "board/position.h"
 #include "board/types.h"
-#include "eval/score.h"
+#include "board/score.h"
 
 // One cached pawn evaluation, 16 bytes. Pairs are indexed by colour, White first.
 struct PawnEntry {

@@ -5,7 +5,7 @@
 #include "board/position.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
-#include "eval/score.h"
+#include "board/score.h"
 
 // The groups of piece terms a trace records.
 enum PieceTerm : int {

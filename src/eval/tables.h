@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/types.h"
-#include "eval/score.h"
+#include "board/score.h"
 
 extern Bitboard forwardFileMask[2][64];
 extern Bitboard attackSpanMask[2][64];
@@ -20,6 +20,8 @@ inline int kingDistance(Square a, Square b) {
   return files > ranks ? files : ranks;
 }
 
+// Fills psqTable.
+void buildPieceSquareTables();
 void buildPawnMasks();
 void buildPawnSquareTables();
 

@@ -2,7 +2,7 @@
 // and of the quiet moves that give check.
 #include "board/queries.h"
 #include "movegen/generators.h"
-#include "search/stack.h"
+#include "movegen/history.h"
 
 namespace {
 

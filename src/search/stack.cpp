@@ -3,7 +3,6 @@
 #include "search/stack.h"
 
 PlyRecord searchStack[MaxPly];
-int32_t history[16][64];
 
 namespace {
 

@@ -2,11 +2,10 @@
 #pragma once
 
 #include "board/position.h"
-#include "search/plyrecord.h"
+#include "board/plyrecord.h"
+#include "movegen/history.h"
 
 extern PlyRecord searchStack[MaxPly];
-// [PieceCode of the mover][destination], kept within -32000..32000.
-extern int32_t history[16][64];
 
 // True for a draw by the fifty-move rule or by repetition.
 bool isDraw(const Position& pos);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/makemove.h"
+#include "board/movetext.h"
 #include "movegen/generators.h"
 
 Position currentPosition;
@@ -27,20 +28,6 @@ int tokenLength(const char* text) {
 Square squareFromText(char file, char rank) {
   if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return NoSquare;
   return makeSquare(file - 'a', rank - '1');
-}
-
-// Lower-case letter of the piece a promotion kind creates.
-char promotionLetter(int kind) {
-  switch (typeOf(kind)) {
-    case Knight:
-      return 'n';
-    case Rook:
-      return 'r';
-    case Queen:
-      return 'q';
-    default:
-      return 'b';  // either bishop code
-  }
 }
 
 bool namesPromotion(int kind, char letter) {
@@ -119,16 +106,3 @@ void positionCommand(const char* line) {
 }
 
 Move textToMove(const char* text) { return findMove(currentPosition, text, tokenLength(text)); }
-
-const char* moveToText(Move move) {
-  static char text[6];
-  const Square from = moveFrom(move);
-  const Square to = moveTo(move);
-  text[0] = char('a' + fileOf(from));
-  text[1] = char('1' + rankOf(from));
-  text[2] = char('a' + fileOf(to));
-  text[3] = char('1' + rankOf(to));
-  text[4] = isPromotion(move) ? promotionLetter(moveKind(move)) : '\0';
-  text[5] = '\0';
-  return text;
-}

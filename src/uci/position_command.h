@@ -1,7 +1,8 @@
-// The "position" command, the engine's current position, and the conversions
-// between moves and their coordinate text ("e2e4", "e7e8q").
+// The "position" command, the engine's current position, and the reading of
+// move texts ("e2e4", "e7e8q") against the generated moves.
 #pragma once
 
+#include "board/movetext.h"
 #include "board/position.h"
 
 // The one position the engine thinks about; only positionCommand changes it.
@@ -17,6 +18,3 @@ void positionCommand(const char* line);
 // characters can name a move, a fifth one being the promotion letter (either case).
 Move textToMove(const char* text);
 
-// The move's coordinate text. The text lives in one static buffer that the next
-// call overwrites; copy it to keep two at once.
-const char* moveToText(Move move);

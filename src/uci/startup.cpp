@@ -3,7 +3,7 @@
 
 #include "board/attacks.h"
 #include "board/position.h"
-#include "eval/score.h"
+#include "board/score.h"
 #include "eval/tables.h"
 #include "movegen/picker.h"
 

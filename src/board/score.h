@@ -1,5 +1,6 @@
 // Packed middle-game/endgame scores and the piece-square table. Make and unmake
-// keep the position's running piece-square sum, so the board includes this header.
+// keep the position's running piece-square sum, so these live with the board; the
+// evaluation fills the table at start-up.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,3 @@ constexpr int taper(PackedScore v, int phase) {
 
 // [PieceCode][square]; black rows are the negated white rows mirrored top to bottom.
 extern PackedScore psqTable[16][64];
-
-void buildPieceSquareTables();
