@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "uci/dispatch.h"
-#include "uci/limits.h"
+#include "search/timecontrol.h"
 #include "uci/position_command.h"
 
 namespace {

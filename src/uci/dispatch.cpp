@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "board/build.h"
-#include "uci/limits.h"
+#include "search/timecontrol.h"
+#include "uci/go.h"
+#include "uci/options.h"
 #include "uci/position_command.h"
-#include "uci/print.h"
+#include "platform/output.h"
 
 namespace {
 
@@ -46,9 +48,6 @@ void setPosition(const char* line) { positionCommand(line); }
 // A private command that clears the board.
 void clearPosition(const char*) { positionCommand(""); }
 
-// Handlers that later subsystems fill in; the line is accepted silently until then.
-void notYetHandled(const char*) {}
-
 enum class Match { Exact, Prefix };
 
 struct CommandRule {
@@ -62,11 +61,11 @@ constexpr CommandRule CommandRules[] = {
     {"isready", Match::Exact, answerIsReady},
     {"ucinewgame", Match::Exact, acceptNewGame},
     {"position", Match::Prefix, setPosition},
-    {"go", Match::Prefix, notYetHandled},
+    {"go", Match::Prefix, goCommand},
     {"ponderhit", Match::Exact, ponderHit},
     {"stop", Match::Exact, requestStop},
     {"quit", Match::Exact, quit},
-    {"setoption", Match::Prefix, notYetHandled},
+    {"setoption", Match::Prefix, setOptionCommand},
     {"debugFen", Match::Prefix, clearPosition},
 };
 

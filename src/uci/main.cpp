@@ -1,9 +1,13 @@
 // Program entry: prepare the console, build the tables, then serve the protocol.
+#include "search/timecontrol.h"
+#include "uci/dispatch.h"
 #include "uci/loop.h"
 #include "uci/startup.h"
 
 int main() {
   setupConsole();
   initialiseTables();
+  // Lines that arrive while a search runs go to the same dispatcher.
+  pollLineHandler = dispatchCommand;
   return commandLoop();
 }

@@ -6,6 +6,9 @@
 #include "board/score.h"
 #include "eval/tables.h"
 #include "movegen/picker.h"
+#include "search/node.h"
+#include "search/options.h"
+#include "search/tt.h"
 
 void initialiseTables() {
   initAttackTables();
@@ -13,6 +16,8 @@ void initialiseTables() {
   initZobristKeys();
   buildPieceSquareTables();
   buildStageSequence();
+  ttResize(engineOptions.hash);
   buildPawnMasks();
   buildPawnSquareTables();
+  buildMoveCountTables();
 }

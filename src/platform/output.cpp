@@ -1,5 +1,5 @@
-// Protocol output.
-#include "uci/print.h"
+// Protocol output: formatted lines on standard output.
+#include "platform/output.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-// Protocol output.
+// Protocol output: formatted lines on standard output.
 #pragma once
 
 // Formatted print to standard output, flushed at once.

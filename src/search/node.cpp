@@ -1,0 +1,91 @@
+// The pieces every main-search node shares: extensions, the cut-off bookkeeping
+// and the node's ply record.
+#include "search/node.h"
+
+#include "board/queries.h"
+#include "board/see.h"
+#include "eval/tables.h"
+#include "movegen/history.h"
+#include "search/stack.h"
+#include "search/tt.h"
+
+int32_t selDepth;
+
+namespace {
+
+constexpr int OnePly = 2;
+// Relative rank index of the seventh rank, where a safe passed pawn is extended.
+constexpr int SeventhRank = 6;
+
+}  // namespace
+
+Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply) {
+  const Square to = moveTo(m);
+  const bool capture = pos.board[to] != NoPiece;
+  if (ply == 0) {
+    if (capture && see(pos, m) >= 0) return {OnePly, false};
+  } else if (capture && to == searchStack[ply - 1].lastTacticalTo && see(pos, m) > 0) {
+    // A winning recapture: extended only on the principal variation.
+    return {pvNode ? OnePly : 0, false};
+  }
+  if (moveKind(m) == MoveKindCastle) return {0, false};
+  const int mover = pos.board[moveFrom(m)];
+  if (!isPawn(mover)) return {0, true};
+  const Colour us = colourOf(mover);
+  if (passedPawnMask[us][to] & pos.pieces[pieceCode(Pawn, opposite(us))]) return {0, true};
+  if (see(pos, m) < 0) return {0, true};
+  const int rank = us == White ? rankOf(to) : 7 - rankOf(to);
+  return {rank == SeventhRank ? OnePly : 0, false};
+}
+
+void betaCutoff(const Position& pos, int ply, Move m, bool quiet, int depth, int score,
+                const TriedQuiets& tried) {
+  const int bonus = depth * depth;
+  if (quiet) {
+    PlyRecord& record = searchStack[ply];
+    if (record.killer1 != m) {
+      record.killer2 = record.killer1;
+      record.killer1 = m;
+    }
+    int32_t& h = history[pos.board[moveFrom(m)]][moveTo(m)];
+    h = h + bonus > HistoryLimit ? HistoryLimit : h + bonus;
+  }
+  // Every quiet move tried before the last one failed to cut off.
+  for (int i = 0; i + 1 < tried.count; ++i) {
+    int32_t& h = history[pos.board[moveFrom(tried.moves[i])]][moveTo(tried.moves[i])];
+    h = h - bonus < -HistoryLimit ? -HistoryLimit : h - bonus;
+  }
+  ttStore(pos, m, depth, ply, BoundLower, score);
+}
+
+int sideToMoveInCheck(const Position& pos) {
+  const Colour us = Colour(pos.sideToMove);
+  return isSquareAttacked(pos, pos.kingSquare[us], opposite(us)) ? 1 : 0;
+}
+
+void enterNode(Position& pos, int ply, int inCheck, Move hashMove) {
+  PlyRecord& record = searchStack[ply];
+  record.inCheck = inCheck;
+  record.pinned = pinnedPieces(pos, Colour(pos.sideToMove));
+  record.hashMove = hashMove;
+  pos.plyRecord = &record;
+}
+
+void startMainNode(Position& pos, MovePicker& picker, int ply, int inCheck, Move hashMove,
+                   int seeQuiets) {
+  enterNode(pos, ply, inCheck, hashMove);
+  searchStack[ply].lastTacticalTo = NoSquare;
+  startMovePicker(picker, pos, seeQuiets);
+}
+
+MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQuiets& tried) {
+  MoveFacts facts;
+  facts.givesCheck = givesCheck(pos, m) ? 1 : 0;
+  facts.quiet = isQuietMove(pos, m);
+  if (!facts.quiet)
+    searchStack[ply].lastTacticalTo = moveTo(m);
+  else if (tried.count < MaxMoves)
+    tried.moves[tried.count++] = m;
+  facts.extension = extensionOf(pos, m, facts.givesCheck, pvNode, ply);
+  return facts;
+}

@@ -1,0 +1,119 @@
+// What the search's node kinds share: their entry points and the two-slot tables
+// that pick a kind's member by the in-check state of the side to move, the move
+// classification and extensions, and the bookkeeping of a beta cut-off.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "movegen/movelist.h"
+#include "movegen/picker.h"
+#include "search/pvline.h"
+
+// Deepest ply reached by a main-search node in this search.
+extern int32_t selDepth;
+
+// Bit 0 of a zero-window node's flags allows a null move.
+inline constexpr int NullAllowed = -1;
+inline constexpr int NoNullMove = -2;
+
+// Principal-variation nodes: open window, fill line with the expected moves.
+template <bool InCheck>
+int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& line);
+
+// Zero-window nodes (alpha = beta - 1): expected to fail high (Cut) or low (All),
+// and the shallow kind that every zero-window node below depth 7 forwards to.
+enum class ZeroWindowKind { Cut, All };
+template <ZeroWindowKind Kind, bool InCheck>
+int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags);
+template <bool InCheck>
+int shallowSearch(Position& pos, int beta, int depth, int ply, int flags);
+
+// Quiescence: zero window, and open window with a line.
+template <bool InCheck>
+int qSearch(Position& pos, int beta, int qdepth, int ply);
+template <bool InCheck>
+int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& line);
+
+using PvSearchFn = int (*)(Position&, int, int, int, int, PvLine&);
+using ZeroWindowFn = int (*)(Position&, int, int, int, int);
+using QSearchFn = int (*)(Position&, int, int, int);
+using PvQSearchFn = int (*)(Position&, int, int, int, int, PvLine&);
+
+// Indexed by whether the side to move at the node being entered is in check.
+inline constexpr PvSearchFn PvSearch[2] = {pvSearch<false>, pvSearch<true>};
+inline constexpr ZeroWindowFn CutSearch[2] = {zeroWindowSearch<ZeroWindowKind::Cut, false>,
+                                              zeroWindowSearch<ZeroWindowKind::Cut, true>};
+inline constexpr ZeroWindowFn AllSearch[2] = {zeroWindowSearch<ZeroWindowKind::All, false>,
+                                              zeroWindowSearch<ZeroWindowKind::All, true>};
+inline constexpr ZeroWindowFn ShallowSearch[2] = {shallowSearch<false>, shallowSearch<true>};
+inline constexpr QSearchFn QSearch[2] = {qSearch<false>, qSearch<true>};
+inline constexpr PvQSearchFn PvQSearch[2] = {pvQSearch<false>, pvQSearch<true>};
+
+// Move-count limits by depth (half plies): beyond them late quiet moves are
+// skipped outright, skipped when the position is far below beta, or skipped
+// when they lose material. 255 never prunes.
+extern uint8_t lateMoveLimit[256];
+extern uint8_t futilityMoveLimit[256];
+extern uint8_t seeMoveLimit[256];
+void buildMoveCountTables();
+
+// Capture, en passant and promotion are tactical; everything else is quiet.
+inline bool isQuietMove(const Position& pos, Move m) {
+  const int kind = moveKind(m);
+  return pos.board[moveTo(m)] == NoPiece && kind <= MoveKindDoublePush && kind != MoveKindEnPassant;
+}
+
+// The quiet moves a node has tried, in order; they lose history on a cut-off.
+struct TriedQuiets {
+  int count;
+  Move moves[MaxMoves];
+};
+
+// Extension in half plies of a move that does not give check, and whether the
+// move may be pruned or reduced. pvNode is true at the root and pvSearch nodes.
+struct Extension {
+  int plies;
+  bool prunable;
+};
+Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply);
+
+// Extension of any move: a check always gets one ply and is never pruned.
+inline Extension extensionOf(const Position& pos, Move m, bool givesCheck, bool pvNode, int ply) {
+  return givesCheck ? Extension{2, false} : moveExtension(pos, m, pvNode, ply);
+}
+
+// Killers, history and the table entry after move m (already unmade) reached
+// beta at a node of the given depth.
+void betaCutoff(const Position& pos, int ply, Move m, bool quiet, int depth, int score,
+                const TriedQuiets& tried);
+
+// True when the side to move has a piece other than pawns and king.
+inline bool hasOwnPieces(const Position& pos) {
+  const int us = int(pos.sideToMove);
+  return (pos.pieces[us] & ~pos.pieces[pieceCode(Pawn, Colour(us))] &
+          ~pos.pieces[pieceCode(King, Colour(us))]) != 0;
+}
+
+// Whether the side to move, after a move or a null move, stands in check.
+int sideToMoveInCheck(const Position& pos);
+
+// Fills the check state, pins and hash move of the node's ply record (ply must be
+// below MaxPly) and points pos at it.
+void enterNode(Position& pos, int ply, int inCheck, Move hashMove);
+
+// The set-up of a main-search node before its first move: the ply record, with
+// no tactical move tried yet, and the move picker.
+void startMainNode(Position& pos, MovePicker& picker, int ply, int inCheck, Move hashMove,
+                   int seeQuiets);
+
+// What a main-search node learns about a move before making it.
+struct MoveFacts {
+  int givesCheck;  // the child's in-check state
+  bool quiet;
+  Extension extension;
+};
+
+// Classifies m, records it in the node's tried quiets or as its latest tactical
+// destination, and works out its extension.
+MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQuiets& tried);

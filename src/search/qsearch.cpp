@@ -1,0 +1,209 @@
+// Quiescence: captures, promotions and (near the main search) quiet checks at the
+// leaves, so that the static evaluation is trusted only in quiet positions. In
+// check every evasion is searched and there is no standing pat.
+#include "board/makemove.h"
+#include "board/queries.h"
+#include "board/see.h"
+#include "eval/evaluate.h"
+#include "movegen/generators.h"
+#include "search/node.h"
+#include "search/stack.h"
+#include "search/timecontrol.h"
+
+namespace {
+
+// Far below beta, captures of cheap pieces cannot help: their victims leave the
+// target set and the node's floor rises instead. Each step applies when the
+// static score plus its margin stays below beta.
+struct DeltaStep {
+  int margin;
+  int floor;
+  uint32_t victimCodes;  // bit per PieceCode of the opponent's pieces dropped
+};
+constexpr uint32_t codeBits(PieceType type) { return (3u << (2 * type)); }
+constexpr DeltaStep DeltaSteps[] = {
+    {150, 95, codeBits(Pawn)},
+    {498, 308, codeBits(Knight) | codeBits(LightBishop) | codeBits(DarkBishop)},
+    {760, 475, codeBits(Rook)},
+};
+
+// A single reply to check keeps the quiet checks coming: it raises qdepth by this.
+constexpr int SingleReplyBonus = 2;
+
+// The prologue of every quiescence node: node count, ply cap, mate-distance
+// bounds and draw. Returns true with the score when the node ends here.
+bool qPrologue(const Position& pos, int& alpha, int& beta, int ply, int& score) {
+  countNode();
+  if (ply == MaxPly) {
+    score = evaluate(pos);
+    return true;
+  }
+  if (alpha < ply - MateScore) alpha = ply - MateScore;
+  if (beta > MateScore - ply) beta = MateScore - ply;
+  if (alpha >= beta) {
+    score = alpha;
+    return true;
+  }
+  if (isDraw(pos)) {
+    score = 0;
+    return true;
+  }
+  return false;
+}
+
+// Targets of the capture generator at a node whose static score is eval, and the
+// floor the node then starts from.
+Bitboard deltaTargets(const Position& pos, int eval, int beta, int& best) {
+  const Colour them = opposite(Colour(pos.sideToMove));
+  Bitboard targets = AllSquares;
+  for (const DeltaStep& step : DeltaSteps) {
+    if (eval + step.margin >= beta) break;
+    best = eval + step.floor;
+    for (int code = them; code < 16; code += 2)
+      if (step.victimCodes & (1u << code)) targets &= ~pos.pieces[code];
+    if (step.victimCodes & codeBits(Pawn) && pos.epSquare != NoSquare)
+      targets &= ~bitOf(pos.epSquare);
+  }
+  return targets;
+}
+
+// Captures of a piece at least as valuable as the capturer need no exchange test.
+bool losesExchange(const Position& pos, Move m) {
+  return SeeValue[pos.board[moveTo(m)]] < SeeValue[pos.board[moveFrom(m)]] && see(pos, m) < 0;
+}
+
+void generateEvasionList(Position& pos, MoveList& list) {
+  clearMoveList(list);
+  GeneratorTables.evasions[pos.sideToMove](pos, list);
+}
+
+}  // namespace
+
+namespace {
+
+// Searches one move of a zero-window quiescence node and raises best; true on a
+// beta cut-off. A known child check state saves the test after the move.
+template <bool ChildInCheckKnown>
+bool qMove(Position& pos, Move m, int beta, int qdepth, int ply, int& best) {
+  UndoRecord undo;
+  makeMove(pos, undo, m);
+  const int k = ChildInCheckKnown ? 1 : sideToMoveInCheck(pos);
+  const int v = -QSearch[k](pos, 1 - beta, qdepth - 1, ply + 1);
+  unmakeMove(pos, undo, m);
+  if (v <= best) return false;
+  best = v;
+  return v >= beta;
+}
+
+}  // namespace
+
+template <bool InCheck>
+int qSearch(Position& pos, int beta, int qdepth, int ply) {
+  int alpha = beta - 1;
+  int score;
+  if (qPrologue(pos, alpha, beta, ply, score)) return score;
+
+  MoveList list;
+  int best = ScoreNone;
+  if constexpr (InCheck) {
+    enterNode(pos, ply, 1, NoMove);
+    generateEvasionList(pos, list);
+    if (list.count == 0) return ply - MateScore;
+    if (list.count == 1) qdepth += SingleReplyBonus;
+    for (int i = 0; i < list.count; ++i)
+      if (qMove<false>(pos, list.moves[i], beta, qdepth, ply, best)) return best;
+    return best;
+  } else {
+    const int eval = evaluate(pos);
+    if (eval >= beta) return eval;
+    best = eval;
+    enterNode(pos, ply, 0, NoMove);
+    const Bitboard targets = deltaTargets(pos, eval, beta, best);
+    clearMoveList(list);
+    GeneratorTables.captures[pos.sideToMove](pos, list, targets);
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.moves[i];
+      if (isLegal(pos, m) && !losesExchange(pos, m) && qMove<false>(pos, m, beta, qdepth, ply, best))
+        return best;
+    }
+    if (qdepth < 0) return best;
+    clearMoveList(list);
+    GeneratorTables.quietChecks[pos.sideToMove](pos, list);
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.moves[i];
+      if (isLegal(pos, m) && see(pos, m) >= 0 && qMove<true>(pos, m, beta, qdepth, ply, best))
+        return best;
+    }
+    return best;
+  }
+}
+
+namespace {
+
+// One move of an open-window quiescence node: searches it and updates best, alpha
+// and the line. Returns true on a beta cut-off.
+template <bool ChildInCheckKnown>
+bool pvQMove(Position& pos, Move m, int& alpha, int beta, int qdepth, int ply, int& best,
+             PvLine& line) {
+  PvLine child;
+  child.count = 0;
+  UndoRecord undo;
+  makeMove(pos, undo, m);
+  const int k = ChildInCheckKnown ? 1 : sideToMoveInCheck(pos);
+  const int v = -PvQSearch[k](pos, -beta, -alpha, qdepth - 1, ply + 1, child);
+  unmakeMove(pos, undo, m);
+  if (v <= best) return false;
+  best = v;
+  if (v <= alpha) return false;
+  alpha = v;
+  extendPvLine(line, m, child);
+  return v >= beta;
+}
+
+}  // namespace
+
+template <bool InCheck>
+int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& line) {
+  int score;
+  if (qPrologue(pos, alpha, beta, ply, score)) return score;
+
+  MoveList list;
+  int best = ScoreNone;
+  if constexpr (InCheck) {
+    enterNode(pos, ply, 1, NoMove);
+    generateEvasionList(pos, list);
+    if (list.count == 0) return ply - MateScore;
+    if (list.count == 1) qdepth += SingleReplyBonus;
+    for (int i = 0; i < list.count; ++i)
+      if (pvQMove<false>(pos, list.moves[i], alpha, beta, qdepth, ply, best, line)) return best;
+    return best;
+  } else {
+    const int eval = evaluate(pos);
+    if (eval >= beta) return eval;
+    best = eval;
+    if (eval > alpha) alpha = eval;
+    enterNode(pos, ply, 0, NoMove);
+    clearMoveList(list);
+    GeneratorTables.captures[pos.sideToMove](pos, list, AllSquares);
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.moves[i];
+      if (isLegal(pos, m) && pvQMove<false>(pos, m, alpha, beta, qdepth, ply, best, line))
+        return best;
+    }
+    if (qdepth < 0) return best;
+    clearMoveList(list);
+    GeneratorTables.quietChecks[pos.sideToMove](pos, list);
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.moves[i];
+      if (isLegal(pos, m) && see(pos, m) >= 0 &&
+          pvQMove<true>(pos, m, alpha, beta, qdepth, ply, best, line))
+        return best;
+    }
+    return best;
+  }
+}
+
+template int qSearch<false>(Position&, int, int, int);
+template int qSearch<true>(Position&, int, int, int);
+template int pvQSearch<false>(Position&, int, int, int, int, PvLine&);
+template int pvQSearch<true>(Position&, int, int, int, int, PvLine&);

@@ -1,0 +1,109 @@
+// Search output in the protocol's formats. Lines are built whole and written at
+// once; only the answer is flushed explicitly (pipes are unbuffered anyway).
+#include "search/report.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "board/movetext.h"
+#include "platform/output.h"
+#include "search/options.h"
+#include "search/timecontrol.h"
+
+double lastInfoTime = 0.0;
+double lastCurrmoveTime = 0.0;
+bool searchOutputEnabled = true;
+
+namespace {
+
+// Seconds between unforced information lines.
+constexpr double InfoInterval = 1000.0;
+
+// Longest text a line can need: 127 moves of six characters and the fields.
+constexpr size_t LineSize = 1024 + 256;
+
+// Nodes per second so far; 0 before any time has passed.
+double nodesPerSecond() {
+  return searchClock.elapsed > 0.0 ? double(nodes) / searchClock.elapsed : 0.0;
+}
+
+void writeLine(const char* text) {
+  if (!searchOutputEnabled) return;
+  std::fputs(text, stdout);
+}
+
+}  // namespace
+
+bool trafficAllows(int depth, int kind) {
+  if (searchLimits.infinite) return true;
+  const bool deepEnough = depth >= engineOptions.trafficDepth;
+  switch (engineOptions.trafficLimit) {
+    case TrafficUltrafast:
+      return false;
+    case TrafficFast:
+      return kind == ReportIteration && deepEnough;
+    case TrafficNormal:
+      return kind != ReportCurrentMove && deepEnough;
+    case TrafficAnalyse:
+      return deepEnough;
+    default:
+      return true;
+  }
+}
+
+void formatScore(char* text, size_t size, int score) {
+  if (score > MateThreshold)
+    std::snprintf(text, size, "score mate %d ", (MateScore - score + 1) / 2);
+  else if (score < -MateThreshold) {
+    // -floor((score + MateScore) / 2), with the floor taken exactly for odd values.
+    const int plies = score + MateScore;
+    const int half = plies >= 0 ? plies / 2 : -((-plies + 1) / 2);
+    std::snprintf(text, size, "score mate %d ", -half);
+  } else {
+    std::snprintf(text, size, "score cp %d ", score);
+  }
+}
+
+void formatPv(char* text, size_t size, const PvLine& pv) {
+  size_t used = size_t(std::snprintf(text, size, "pv "));
+  const int count = pv.count < MaxPvMoves ? pv.count : MaxPvMoves;
+  for (int i = 0; i < count && used < size; ++i)
+    used += size_t(std::snprintf(text + used, size - used, "%s ", moveToText(pv.moves[i])));
+}
+
+void printInfo(bool force) {
+  if (!force && searchClock.current - lastInfoTime <= InfoInterval) return;
+  char line[LineSize];
+  std::snprintf(line, sizeof line, "info nodes %" PRIu64 " nps %.0f time %.0f hashfull %d \n",
+                nodes, nodesPerSecond(), searchClock.elapsed * 1000.0, 0);
+  writeLine(line);
+  lastInfoTime = searchClock.current;
+}
+
+void printPvInfo(int score, int depth, int selDepth, const PvLine& pv) {
+  char scoreText[64], pvText[1024], line[LineSize];
+  formatScore(scoreText, sizeof scoreText, score);
+  formatPv(pvText, sizeof pvText, pv);
+  std::snprintf(line, sizeof line, "info depth %d seldepth %d nodes %" PRIu64 " %snps %.0f %s \n",
+                depth, selDepth, nodes, scoreText, nodesPerSecond(), pvText);
+  writeLine(line);
+}
+
+void printCurrmove(Move move, int number) {
+  char line[LineSize];
+  std::snprintf(line, sizeof line, "info currmove %s currmovenumber %d\n", moveToText(move), number);
+  writeLine(line);
+  lastCurrmoveTime = searchClock.current;
+}
+
+void printBestMove(Move move, const PvLine& pv) {
+  waitForPonderEnd();
+  if (!searchOutputEnabled) return;
+  char best[8];
+  std::snprintf(best, sizeof best, "%s", moveToText(move));
+  if (pv.count < 2)
+    printAndFlush("bestmove %s \n", best);
+  else
+    printAndFlush("bestmove %s ponder %s \n", best, moveToText(pv.moves[1]));
+}

@@ -1,0 +1,149 @@
+// Time budgets, the periodic check and the input poll of a running search.
+#include "search/timecontrol.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+
+SearchLimits searchLimits;
+int32_t searchMode;
+SearchClock searchClock;
+TimeBudget timeBudget;
+uint64_t nodes;
+int32_t iterationDepth;
+LineHandler pollLineHandler = nullptr;
+
+namespace {
+
+constexpr int DefaultMovesToGo = 35;
+constexpr double HardLimitShare = 0.25;  // of the remaining time
+constexpr double SoftLimitShare = 0.9;   // of the time and increment per move to go
+constexpr int64_t LowTime = 1000;        // ms
+// Kept back from the remaining time for the answer to reach the GUI.
+constexpr int64_t SafetyMargin = 50;  // ms
+constexpr int DepthCap = MaxPly;      // plies
+
+bool inputEnded = false;
+
+int32_t toInt32(double ms) {
+  if (ms >= 2147483647.0) return 2147483647;
+  if (ms <= -2147483648.0) return -2147483647 - 1;
+  return int32_t(ms);
+}
+
+double wallSeconds() { return double(monotonicMillis()) / 1000.0; }
+
+// A clock budget in seconds, scaled, and never beyond what the clock has left.
+double clockBudget(int32_t ms) {
+  const double scaled = double(ms) * timeBudget.timeFactor / 1000.0;
+  const int64_t left = timeBudget.ownTime - SafetyMargin;
+  const double cap = left > 0 ? double(left) / 1000.0 : 0.0;
+  return scaled < cap ? scaled : cap;
+}
+
+// Nobody can stop an infinite search or an unanswered ponder search once the
+// input has ended, so they stop now; every other search runs to its limit.
+void noteInputEnded() {
+  inputEnded = true;
+  const bool pondering = searchMode == (ModePonder | ModeClock) && !searchLimits.ponderhitReceived;
+  if (searchMode == ModeInfinite || pondering) searchLimits.stopRequested = 1;
+}
+
+// True when a limit of the current mode ends the search; polls the input when
+// nothing does.
+bool limitReached() {
+  const double elapsed = searchClock.elapsed;
+  const bool clockMode = (searchMode & ModeClock) && !searchLimits.ponder;
+  if (searchMode == ModeDepth && iterationDepth > 2 * searchLimits.depth) return true;
+  if (searchMode == ModeNodes && nodes > uint64_t(searchLimits.nodeLimit)) return true;
+  if (searchMode == ModeMate) return true;
+  if (searchLimits.ponderhitReceived) return true;
+  if (clockMode && elapsed > clockBudget(timeBudget.maxTime)) return true;
+  if (searchMode == ModeMoveTime) {
+    const int32_t movetime = int32_t(uint32_t(uint64_t(searchLimits.movetime)));
+    if (elapsed > double(movetime) * timeBudget.timeFactor / 1000.0) {
+      if (timeBudget.softStopAllowed) return true;
+      pollInput();
+      return false;
+    }
+  }
+  if (clockMode && timeBudget.softStopAllowed && elapsed > clockBudget(timeBudget.targetTime))
+    return true;
+  pollInput();
+  return false;
+}
+
+}  // namespace
+
+void startClock(SearchClock& clock) {
+  clock.start = clock.current = wallSeconds();
+  clock.elapsed = 0.0;
+}
+
+void chooseSearchMode() {
+  const SearchLimits& l = searchLimits;
+  searchMode = l.depth        ? ModeDepth
+               : l.infinite   ? ModeInfinite
+               : l.mate       ? ModeMate
+               : l.nodeLimit  ? ModeNodes
+               : l.ponder     ? ModePonder | ModeClock
+               : l.movetime   ? ModeMoveTime
+                              : ModeClock;
+}
+
+void allocateTime(Colour sideToMove) {
+  const bool black = sideToMove == Black;
+  const int64_t ownTime = black ? searchLimits.btime : searchLimits.wtime;
+  const double time = double(ownTime);
+  const double inc = double(black ? searchLimits.binc : searchLimits.winc);
+  const double movesToGo = searchLimits.movestogo ? searchLimits.movestogo : DefaultMovesToGo;
+  timeBudget.ownTime = ownTime;
+  timeBudget.lowTimeNoIncrement = time <= LowTime && inc == 0 ? 1 : 0;
+  timeBudget.maxTime = toInt32(HardLimitShare * time);
+  const int32_t fromIncrement = toInt32(SoftLimitShare * inc / movesToGo);
+  const int32_t fromTime = toInt32(SoftLimitShare * time / movesToGo);
+  timeBudget.targetTime = toInt32(double(fromIncrement) + double(fromTime));
+  timeBudget.timeFactor = 1.0;
+}
+
+void checkTime() {
+  searchClock.current = wallSeconds();
+  searchClock.elapsed = searchClock.current - searchClock.start;
+  // The first iteration always completes.
+  if (iterationDepth <= 2) return;
+  bool end = iterationDepth / 2 >= DepthCap;
+  if (!end) {
+    if (searchMode == ModeInfinite)
+      pollInput();
+    else
+      end = limitReached();
+  }
+  if (end || searchLimits.stopRequested) throw SearchAborted{};
+}
+
+void pollInput() {
+  if (!pollLineHandler) return;
+  const InputProbe probe = probeInput(standardInput);
+  if (probe == InputProbe::Empty) return;
+  static char line[LineBufferSize];
+  if (probe == InputProbe::Ended || !readLine(standardInput, line)) {
+    noteInputEnded();
+    return;
+  }
+  pollLineHandler(line);
+}
+
+void waitForPonderEnd() {
+  const SearchLimits& l = searchLimits;
+  if (!l.ponder || l.stopRequested || l.ponderhitReceived || l.infinite) return;
+  if (!pollLineHandler || inputEnded) return;
+  // Reading blocks until a whole line is there, so the wait costs no processor time.
+  static char line[LineBufferSize];
+  while (readLine(standardInput, line)) {
+    if (std::strcmp(line, "ponderhit") == 0 || std::strcmp(line, "stop") == 0) return;
+    if (std::strcmp(line, "quit") == 0) std::exit(0);
+  }
+  inputEnded = true;
+}

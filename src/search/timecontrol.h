@@ -1,0 +1,90 @@
+// The limits of one search, its clock and time budgets, and the periodic check
+// that measures them, polls the input and ends the search.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+// Reset to zeros by every "go" before its parameters are read.
+struct SearchLimits {
+  int32_t ponder;
+  int32_t infinite;
+  int64_t wtime, btime;  // ms
+  int64_t winc, binc;    // ms
+  int16_t movestogo;
+  int16_t depth;      // plies; 0 = none
+  int64_t nodeLimit;  // compared as unsigned
+  int64_t movetime;   // ms; the check reads its low 32 bits as a signed value
+  int16_t mate;       // only whether it is non-zero matters
+  int32_t stopRequested;
+  int32_t ponderhitReceived;
+};
+
+// Exactly one per search; a ponder search is ModePonder | ModeClock.
+enum SearchMode : int32_t {
+  ModeDepth = 1,
+  ModeInfinite = 2,
+  ModeMate = 4,
+  ModeNodes = 8,
+  ModePonder = 16,
+  ModeMoveTime = 32,
+  ModeClock = 64,
+};
+
+// Wall times in seconds, as of the last clock update.
+struct SearchClock {
+  double start;
+  double current;
+  double elapsed;
+};
+
+struct TimeBudget {
+  int32_t targetTime;          // ms, the soft limit
+  int32_t maxTime;             // ms, the hard limit
+  int64_t ownTime;             // ms left on the mover's clock
+  double timeFactor;           // scales both limits; set after every iteration
+  int32_t lowTimeNoIncrement;  // little time and no increment: soft limits apply mid-iteration
+  int32_t softStopAllowed;     // the soft limits may end the search now
+};
+
+extern SearchLimits searchLimits;
+extern int32_t searchMode;
+extern SearchClock searchClock;
+extern TimeBudget timeBudget;
+// Nodes of the running search, and its iteration depth in half plies.
+extern uint64_t nodes;
+extern int32_t iterationDepth;
+
+// Thrown by checkTime to leave every search frame at once; the driver catches it.
+struct SearchAborted {};
+
+// Receives the lines the input poll reads during a search. Start-up installs the
+// command dispatcher; without a receiver the input is not polled at all.
+using LineHandler = void (*)(const char* line);
+extern LineHandler pollLineHandler;
+
+// Sets start and current time to now and elapsed time to zero.
+void startClock(SearchClock& clock);
+
+// Picks searchMode from searchLimits.
+void chooseSearchMode();
+
+// Derives the budgets from the clock values of the side to move.
+void allocateTime(Colour sideToMove);
+
+// Refreshes the clock, polls the input and throws SearchAborted when the search
+// must end. Called every 1024 nodes and between iterations.
+void checkTime();
+
+// Hands one pending input line, if any, to pollLineHandler.
+void pollInput();
+
+// Before a ponder search that ended by itself may answer: waits for "ponderhit"
+// or "stop" (or the end of input), discarding other lines; "quit" exits.
+void waitForPonderEnd();
+
+// Counts a node; every 1024th runs the check.
+inline void countNode() {
+  if ((++nodes & 1023) == 0) checkTime();
+}

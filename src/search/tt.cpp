@@ -1,0 +1,102 @@
+// Sizing, clearing and writing the transposition table.
+#include "search/tt.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/queries.h"
+#include "search/pvline.h"
+
+TranspositionTable transpositionTable;
+uint8_t searchGeneration;
+
+namespace {
+
+constexpr int64_t WindowBytes = TTWindow * int64_t(sizeof(TTEntry));
+
+// The last resort when no heap block of any size can be had.
+alignas(64) TTEntry FallbackTable[EntriesPerMb];
+
+// The raw block behind transpositionTable.entry, kept for freeing it.
+void* heapBlock = nullptr;
+
+void releaseTable() {
+  std::free(heapBlock);
+  heapBlock = nullptr;
+  transpositionTable.entry = nullptr;
+}
+
+// A zeroed array of the given size aligned to a window, or null.
+TTEntry* allocateEntries(uint64_t bytes) {
+  if (bytes > uint64_t(SIZE_MAX) - WindowBytes) return nullptr;
+  void* block = std::calloc(1, size_t(bytes + WindowBytes));
+  if (!block) return nullptr;
+  heapBlock = block;
+  const uintptr_t aligned = (uintptr_t(block) + WindowBytes - 1) & ~uintptr_t(WindowBytes - 1);
+  return reinterpret_cast<TTEntry*>(aligned);
+}
+
+void useEntries(TTEntry* entries, uint64_t bytes) {
+  transpositionTable.entry = entries;
+  transpositionTable.bytes = bytes;
+  transpositionTable.entries = bytes / sizeof(TTEntry);
+  transpositionTable.mask = transpositionTable.entries - 1;
+}
+
+}  // namespace
+
+int64_t tableMegabytes(int64_t hashValue) {
+  int64_t n = hashValue < 1 ? 1 : hashValue > TableCapMb ? TableCapMb : hashValue;
+  int64_t megabytes = 1;
+  while (megabytes * 2 <= n) megabytes *= 2;
+  return megabytes;
+}
+
+void ttResize(int64_t hashValue) {
+  releaseTable();
+  for (int64_t megabytes = tableMegabytes(hashValue); megabytes > 1; megabytes /= 2) {
+    const uint64_t bytes = uint64_t(megabytes) << 20;
+    if (TTEntry* entries = allocateEntries(bytes)) {
+      useEntries(entries, bytes);
+      return;
+    }
+  }
+  std::memset(FallbackTable, 0, sizeof FallbackTable);
+  useEntries(FallbackTable, sizeof FallbackTable);
+}
+
+void ttStore(const Position& pos, Move move, int depth, int ply, uint8_t bound, int score) {
+  const int16_t stored = int16_t(scoreToTable(score, ply));
+  const uint32_t lock = uint32_t(pos.key >> 32);
+  if (TTEntry* slot = ttFind(pos.key)) {
+    // The same position: always overwritten, keeping its move if none is given.
+    *slot = TTEntry{lock,  searchGeneration, bound, int16_t(depth),
+                    move != NoMove ? move : slot->move, stored, 0};
+    return;
+  }
+  // Otherwise older generations go first, then shallower entries; the earlier
+  // slot of the window wins a tie.
+  TTEntry* const table = transpositionTable.entry;
+  const uint64_t index = pos.key & transpositionTable.mask;
+  TTEntry* victim = nullptr;
+  int victimValue = 0;
+  for (int i = 0; i < TTWindow; ++i) {
+    TTEntry& slot = table[index ^ uint64_t(i)];
+    const int value = (slot.generation == searchGeneration ? 256 : 512) - slot.depth;
+    if (!victim || value > victimValue) {
+      victim = &slot;
+      victimValue = value;
+    }
+  }
+  *victim = TTEntry{lock, searchGeneration, bound, int16_t(depth), move, stored, 0};
+}
+
+void reinsertPv(Position& pos, const PvLine& line, int index, Move move) {
+  if (!isPseudoLegal(pos, move)) return;
+  ttStore(pos, move, 0, 0, 0, 0);
+  UndoRecord undo;
+  makeMove(pos, undo, move);
+  if (index + 1 < line.count) reinsertPv(pos, line, index + 1, line.moves[index + 1]);
+  unmakeMove(pos, undo, move);
+}

@@ -1,0 +1,239 @@
+// Zero-window nodes: they only decide whether a position reaches beta, and prune
+// hard to decide it cheaply. Cut and all nodes alternate down to depth 7 with null
+// move, reductions and move-count pruning; below that the shallow kind adds
+// razoring and a static null move. Members in check prune nothing.
+#include <cstdlib>
+
+#include "board/makemove.h"
+#include "board/see.h"
+#include "eval/evaluate.h"
+#include "search/node.h"
+#include "search/stack.h"
+#include "search/timecontrol.h"
+#include "search/tt.h"
+
+uint8_t lateMoveLimit[256];
+uint8_t futilityMoveLimit[256];
+uint8_t seeMoveLimit[256];
+
+namespace {
+
+constexpr int ShallowDepth = 7;  // zero-window nodes below it are shallow
+constexpr int QuiescenceDepth = 2;
+constexpr int NullMoveReduction = 6;
+constexpr int DeepNullMoveReduction = 8;
+constexpr int DeepNullMoveMargin = 160;
+constexpr int ShallowNullMoveDepth = 4;
+constexpr int InternalDeepeningDepth = 10;
+constexpr int InternalDeepeningReduction = 4;
+constexpr int FutilityMargin = 335;
+constexpr int RazorMarginPerDepth = 65;
+constexpr int StaticNullMarginPerDepth = 55;
+// Moves before this number are never pruned or reduced.
+constexpr int FirstPrunableMove = 4;
+constexpr int TacticalReduction = 2;
+
+// Null move, razoring and static null move are only tried against a beta that is
+// not a mate score.
+bool isPlainBound(int beta) { return std::abs(beta) <= MateThreshold - 1; }
+
+uint8_t limitByDepth(int numerator) { return uint8_t(numerator > 255 ? 255 : numerator); }
+
+// Depth as a move-count table index; every depth from 64 on reads 255 anyway.
+int depthIndex(int depth) { return depth > 255 ? 255 : depth; }
+
+int floorLog2(int n) { return 31 - __builtin_clz(unsigned(n)); }
+
+// Whether a late quiet move is skipped without being searched.
+bool skipsQuietMove(const Position& pos, Move m, int n, int depth, int eval, int beta) {
+  const int d = depthIndex(depth);
+  return n > lateMoveLimit[d] || (n > futilityMoveLimit[d] && eval + FutilityMargin < beta) ||
+         (n > seeMoveLimit[d] && see(pos, m) < 0);
+}
+
+// Moves from the quiet or deferred stage, past the first three, that are neither
+// checks nor otherwise exempt, while the node is not yet lost.
+bool isEligible(const MovePicker& picker, const MoveFacts& facts, int n, int best) {
+  return facts.extension.prunable && StageSequence[picker.stageIndex] >= StageQuiets &&
+         best > -MateThreshold && n >= FirstPrunableMove;
+}
+
+// The common prologue: node count, ply cap, selective depth, mate-distance bounds,
+// draw and table. Returns true with the node's score in score when the node ends
+// here; otherwise beta may have been narrowed and hashMove holds the table move.
+bool zeroWindowPrologue(Position& pos, int& beta, int depth, int ply, Move& hashMove, int& score) {
+  countNode();
+  if (ply == MaxPly) {
+    score = evaluate(pos);
+    return true;
+  }
+  if (ply > selDepth) selDepth = ply;
+  int alpha = beta - 1 > ply - MateScore ? beta - 1 : ply - MateScore;
+  if (beta > MateScore - ply) beta = MateScore - ply;
+  if (alpha >= beta) {
+    score = alpha;
+    return true;
+  }
+  if (isDraw(pos)) {
+    score = 0;
+    return true;
+  }
+  const TTHit hit = ttProbe(pos, ply);
+  hashMove = hit.move;
+  return ttCutoff(hit, depth, beta, score);
+}
+
+// Null move with verification: true, with the score, when giving the opponent a
+// free move still leaves the node at or above beta, and a reduced search of the
+// node itself confirms it.
+bool nullMoveCuts(Position& pos, int beta, int depth, int ply, int eval, int& score) {
+  const int reduction = eval - DeepNullMoveMargin >= beta ? DeepNullMoveReduction : NullMoveReduction;
+  const int reduced = depth - reduction - 2;
+  UndoRecord undo;
+  makeNullMove(pos, undo);
+  const int k = sideToMoveInCheck(pos);
+  const int v = -AllSearch[k](pos, 1 - beta, reduced, ply + 1, NoNullMove);
+  unmakeNullMove(pos, undo);
+  if (v < beta) return false;
+  const int verified = CutSearch[0](pos, beta, reduced, ply, NoNullMove);
+  if (verified < beta) return false;
+  ttStore(pos, NoMove, depth, ply, BoundLower, verified);
+  score = verified;
+  return true;
+}
+
+}  // namespace
+
+void buildMoveCountTables() {
+  for (int d = 0; d < 256; ++d) {
+    lateMoveLimit[d] = limitByDepth(d * d / 4 + 3);
+    futilityMoveLimit[d] = limitByDepth(d * d / 8 + 3);
+    seeMoveLimit[d] = limitByDepth(d * d / 16 + 3);
+  }
+}
+
+template <ZeroWindowKind Kind, bool InCheck>
+int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags) {
+  if (depth < ShallowDepth) return shallowSearch<InCheck>(pos, beta, depth, ply, flags);
+  Move hashMove;
+  int score;
+  if (zeroWindowPrologue(pos, beta, depth, ply, hashMove, score)) return score;
+
+  int eval = 0;
+  if constexpr (!InCheck) {
+    eval = evaluate(pos);
+    if (hasOwnPieces(pos) && isPlainBound(beta) && (flags & 1) && eval >= beta &&
+        nullMoveCuts(pos, beta, depth, ply, eval, score))
+      return score;
+  }
+  if constexpr (Kind == ZeroWindowKind::Cut) {
+    if (depth >= InternalDeepeningDepth && hashMove == NoMove) {
+      zeroWindowSearch<ZeroWindowKind::Cut, InCheck>(pos, beta, depth - InternalDeepeningReduction,
+                                                     ply, NoNullMove);
+      hashMove = ttProbeMove(pos);
+    }
+  }
+
+  MovePicker picker;
+  startMainNode(pos, picker, ply, InCheck, hashMove, 1);
+  Move m = nextMove(picker);
+  if (m == NoMove) return InCheck ? ply - MateScore : 0;
+
+  constexpr const ZeroWindowFn* Child = Kind == ZeroWindowKind::Cut ? AllSearch : CutSearch;
+  int best = ScoreNone;
+  TriedQuiets tried;
+  tried.count = 0;
+  for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
+    const MoveFacts facts = examineMove(pos, m, ply, false, tried);
+    const int newDepth = depth - 2 + facts.extension.plies;
+    int reduction = 0;
+    if (!InCheck && isEligible(picker, facts, n, best)) {
+      if (!facts.quiet)
+        reduction = TacticalReduction;
+      else if (skipsQuietMove(pos, m, n, depth, eval, beta))
+        continue;
+      else
+        reduction = floorLog2(n);
+    }
+    const int k = facts.givesCheck;
+    UndoRecord undo;
+    makeMove(pos, undo, m);
+    score = -Child[k](pos, 1 - beta, newDepth - reduction, ply + 1, NullAllowed);
+    if (reduction > 0 && score >= beta)
+      score = -Child[k](pos, 1 - beta, newDepth, ply + 1, NullAllowed);
+    unmakeMove(pos, undo, m);
+    if (score <= best) continue;
+    best = score;
+    if (score >= beta) {
+      betaCutoff(pos, ply, m, facts.quiet, depth, score, tried);
+      return score;
+    }
+  }
+  ttStore(pos, NoMove, depth, ply, BoundUpper, best);
+  return best;
+}
+
+template <bool InCheck>
+int shallowSearch(Position& pos, int beta, int depth, int ply, int flags) {
+  if (depth < QuiescenceDepth) return qSearch<InCheck>(pos, beta, 0, ply);
+  Move hashMove;
+  int score;
+  if (zeroWindowPrologue(pos, beta, depth, ply, hashMove, score)) return score;
+
+  int eval = 0;
+  if constexpr (!InCheck) {
+    eval = evaluate(pos);
+    const int razorBound = beta - RazorMarginPerDepth * depth;
+    if (eval < razorBound && isPlainBound(beta)) {
+      const int v = qSearch<false>(pos, razorBound, 0, ply);
+      if (v < razorBound) return v;
+    }
+    if (hasOwnPieces(pos) && isPlainBound(beta) && (flags & 1)) {
+      const int margin = StaticNullMarginPerDepth * depth;
+      if (eval - margin >= beta) return eval - margin;
+      if (depth >= ShallowNullMoveDepth && eval >= beta) {
+        UndoRecord undo;
+        makeNullMove(pos, undo);
+        const int k = sideToMoveInCheck(pos);
+        const int v = -QSearch[k](pos, 1 - beta, 0, ply + 1);
+        unmakeNullMove(pos, undo);
+        if (v >= beta) return v;
+      }
+    }
+  }
+
+  MovePicker picker;
+  startMainNode(pos, picker, ply, InCheck, hashMove, 0);
+  Move m = nextMove(picker);
+  if (m == NoMove) return InCheck ? ply - MateScore : 0;
+
+  int best = ScoreNone;
+  TriedQuiets tried;
+  tried.count = 0;
+  for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
+    const MoveFacts facts = examineMove(pos, m, ply, false, tried);
+    if (!InCheck && facts.quiet && isEligible(picker, facts, n, best) &&
+        skipsQuietMove(pos, m, n, depth, eval, beta))
+      continue;
+    const int newDepth = depth - 2 + facts.extension.plies;
+    UndoRecord undo;
+    makeMove(pos, undo, m);
+    score = -ShallowSearch[facts.givesCheck](pos, 1 - beta, newDepth, ply + 1, NullAllowed);
+    unmakeMove(pos, undo, m);
+    if (score <= best) continue;
+    best = score;
+    if (score >= beta) {
+      betaCutoff(pos, ply, m, facts.quiet, depth, score, tried);
+      return score;
+    }
+  }
+  ttStore(pos, NoMove, depth, ply, BoundUpper, best);
+  return best;
+}
+
+template int zeroWindowSearch<ZeroWindowKind::Cut, false>(Position&, int, int, int, int);
+template int zeroWindowSearch<ZeroWindowKind::Cut, true>(Position&, int, int, int, int);
+template int zeroWindowSearch<ZeroWindowKind::All, false>(Position&, int, int, int, int);
+template int zeroWindowSearch<ZeroWindowKind::All, true>(Position&, int, int, int, int);
+template int shallowSearch<false>(Position&, int, int, int, int);
+template int shallowSearch<true>(Position&, int, int, int, int);
