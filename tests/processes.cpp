@@ -36,14 +36,11 @@ bool needsLauncher(const std::string& path) {
   return header[4] == 1;
 }
 
-}  // namespace
-
-EngineRun runEngine(const std::string& path, const std::string& input, bool closeInput,
-                    int timeoutMs) {
+// Starts the engine with its standard input and output on pipes; the pid, or -1.
+pid_t startEngine(const std::string& path, int& toEngine, int& fromEngine) {
   signal(SIGPIPE, SIG_IGN);
   int toChild[2], fromChild[2];
-  EngineRun run;
-  if (pipe(toChild) != 0 || pipe(fromChild) != 0) return run;
+  if (pipe(toChild) != 0 || pipe(fromChild) != 0) return -1;
   bool launch = needsLauncher(path);
   pid_t pid = fork();
   if (pid == 0) {
@@ -57,6 +54,19 @@ EngineRun runEngine(const std::string& path, const std::string& input, bool clos
   }
   close(toChild[0]);
   close(fromChild[1]);
+  toEngine = toChild[1];
+  fromEngine = fromChild[0];
+  return pid;
+}
+
+}  // namespace
+
+EngineRun runEngine(const std::string& path, const std::string& input, bool closeInput,
+                    int timeoutMs) {
+  EngineRun run;
+  int toChild[2], fromChild[2];
+  pid_t pid = startEngine(path, toChild[1], fromChild[0]);
+  if (pid < 0) return run;
   writeAll(toChild[1], input);
   if (closeInput) close(toChild[1]);
 
@@ -119,4 +129,82 @@ std::vector<std::string> splitLines(const std::string& text) {
   std::string line;
   while (std::getline(stream, line)) lines.push_back(line);
   return lines;
+}
+
+EngineSession::EngineSession(const std::string& path) {
+  pid_ = startEngine(path, toEngine_, fromEngine_);
+}
+
+EngineSession::~EngineSession() {
+  closeInput();
+  if (waitForExit(2000) < 0 && pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (fromEngine_ >= 0) close(fromEngine_);
+}
+
+void EngineSession::send(const std::string& text) {
+  if (toEngine_ >= 0) writeAll(toEngine_, text);
+}
+
+void EngineSession::closeInput() {
+  if (toEngine_ >= 0) close(toEngine_);
+  toEngine_ = -1;
+}
+
+bool EngineSession::readLine(std::string& line, int timeoutMs) {
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    size_t newline = pending_.find('\n');
+    if (newline != std::string::npos) {
+      line = pending_.substr(0, newline);
+      pending_.erase(0, newline + 1);
+      return true;
+    }
+    int left = timeoutMs - millisSince(start);
+    if (left <= 0 || fromEngine_ < 0) return false;
+    pollfd fd{fromEngine_, POLLIN, 0};
+    if (poll(&fd, 1, left) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = read(fromEngine_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    pending_.append(buffer, size_t(n));
+    transcript_.append(buffer, size_t(n));
+  }
+}
+
+bool EngineSession::readUntil(const std::string& prefix, std::vector<std::string>& lines,
+                              int timeoutMs) {
+  auto start = std::chrono::steady_clock::now();
+  std::string line;
+  while (readLine(line, timeoutMs - millisSince(start))) {
+    lines.push_back(line);
+    if (line.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> EngineSession::readFor(int timeoutMs) {
+  auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> lines;
+  std::string line;
+  while (readLine(line, timeoutMs - millisSince(start))) lines.push_back(line);
+  return lines;
+}
+
+int EngineSession::waitForExit(int timeoutMs) {
+  if (exited_) return exitCode_;
+  if (pid_ <= 0) return -1;
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return exitCode_;
+    }
+    if (millisSince(start) >= timeoutMs) return -1;
+    usleep(10000);
+  }
 }

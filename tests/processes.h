@@ -15,6 +15,37 @@ struct EngineRun {
 EngineRun runEngine(const std::string& path, const std::string& input, bool closeInput,
                     int timeoutMs = 20000);
 
+// An engine started on pipes and driven line by line: the test writes a few
+// commands, reads what comes back within a time limit, and writes more.
+class EngineSession {
+ public:
+  explicit EngineSession(const std::string& path);
+  ~EngineSession();
+  EngineSession(const EngineSession&) = delete;
+  EngineSession& operator=(const EngineSession&) = delete;
+
+  void send(const std::string& text);
+  // Reads lines until one starts with prefix (returned last) or timeoutMs passes.
+  // Lines read are also kept in transcript(). Returns false on timeout or end.
+  bool readUntil(const std::string& prefix, std::vector<std::string>& lines, int timeoutMs);
+  // Reads whatever arrives within timeoutMs.
+  std::vector<std::string> readFor(int timeoutMs);
+  void closeInput();
+  // Waits up to timeoutMs for the engine to exit; its exit code, or -1.
+  int waitForExit(int timeoutMs);
+  const std::string& transcript() const { return transcript_; }
+
+ private:
+  bool readLine(std::string& line, int timeoutMs);
+  int pid_ = -1;
+  int toEngine_ = -1;
+  int fromEngine_ = -1;
+  int exitCode_ = -1;
+  bool exited_ = false;
+  std::string pending_;
+  std::string transcript_;
+};
+
 // The engine executables under test, from the build.
 std::vector<std::string> enginePaths();
 

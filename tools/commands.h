@@ -5,3 +5,4 @@
 int perftCommand(int argc, char** argv);
 int divideCommand(int argc, char** argv);
 int evalCommand(int argc, char** argv);
+int benchCommand(int argc, char** argv);

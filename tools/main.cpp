@@ -16,13 +16,15 @@ constexpr ToolCommand ToolCommands[] = {
     {"perft", perftCommand},
     {"divide", divideCommand},
     {"eval", evalCommand},
+    {"bench", benchCommand},
 };
 
 int usage() {
   std::fprintf(stderr,
                "usage: vell-tool perft <FEN|startpos> <depth>\n"
                "       vell-tool divide <FEN|startpos> <depth>\n"
-               "       vell-tool eval <FEN|startpos>\n");
+               "       vell-tool eval <FEN|startpos>\n"
+               "       vell-tool bench [depth]\n");
   return 2;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/arguments.h"
 #include "tools/commands.h"
 #include "uci/position_command.h"
 
@@ -18,18 +19,6 @@ int usage(const char* command) {
   return 2;
 }
 
-// Reads a depth of plain decimal digits within 0..MaxPerftDepth.
-bool parseDepth(const char* text, int& depth) {
-  if (*text == '\0') return false;
-  depth = 0;
-  for (const char* c = text; *c; ++c) {
-    if (*c < '0' || *c > '9') return false;
-    depth = depth * 10 + (*c - '0');
-    if (depth > MaxPerftDepth) return false;
-  }
-  return true;
-}
-
 // Sets pos up from "startpos" or a FEN; a position needs both kings to be walked.
 bool setupFromArgument(Position& pos, const char* text) {
   setupPosition(pos, std::strcmp(text, "startpos") == 0 ? StartFen : text);
@@ -38,7 +27,7 @@ bool setupFromArgument(Position& pos, const char* text) {
 
 // Position and depth from the two arguments; false on anything malformed.
 bool parseArguments(int argc, char** argv, Position& pos, int& depth) {
-  return argc == 2 && parseDepth(argv[1], depth) && setupFromArgument(pos, argv[0]);
+  return argc == 2 && parseDepthArgument(argv[1], MaxPerftDepth, depth) && setupFromArgument(pos, argv[0]);
 }
 
 // Large enough for a whole Position; kept off the stack.

@@ -58,6 +58,10 @@ extern uint8_t futilityMoveLimit[256];
 extern uint8_t seeMoveLimit[256];
 void buildMoveCountTables();
 
+// Reduction (half plies) of the n-th move, n >= 4, when it is a late quiet move:
+// floor(log2 n).
+inline int lateMoveReduction(int n) { return 31 - __builtin_clz(unsigned(n)); }
+
 // Capture, en passant and promotion are tactical; everything else is quiet.
 inline bool isQuietMove(const Position& pos, Move m) {
   const int kind = moveKind(m);

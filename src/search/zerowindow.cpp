@@ -42,8 +42,6 @@ uint8_t limitByDepth(int numerator) { return uint8_t(numerator > 255 ? 255 : num
 // Depth as a move-count table index; every depth from 64 on reads 255 anyway.
 int depthIndex(int depth) { return depth > 255 ? 255 : depth; }
 
-int floorLog2(int n) { return 31 - __builtin_clz(unsigned(n)); }
-
 // Whether a late quiet move is skipped without being searched.
 bool skipsQuietMove(const Position& pos, Move m, int n, int depth, int eval, int beta) {
   const int d = depthIndex(depth);
@@ -153,7 +151,7 @@ int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags) {
       else if (skipsQuietMove(pos, m, n, depth, eval, beta))
         continue;
       else
-        reduction = floorLog2(n);
+        reduction = lateMoveReduction(n);
     }
     const int k = facts.givesCheck;
     UndoRecord undo;

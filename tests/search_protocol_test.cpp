@@ -1,0 +1,261 @@
+// The go command as a GUI sees it, on each built engine: limits, pondering,
+// stopping, the traffic gate, score texts and the same tree in every build.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "processes.h"
+
+namespace {
+
+constexpr int Patience = 30000;  // ms; generous, the 32-bit builds may run emulated
+
+bool startsWith(const std::string& line, const std::string& prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : lines) n += startsWith(line, prefix);
+  return n;
+}
+
+// The number after word in line ("nodes 1234" -> 1234), or -1.
+long long field(const std::string& line, const std::string& word) {
+  const size_t at = line.find(" " + word + " ");
+  return at == std::string::npos ? -1 : std::stoll(line.substr(at + word.size() + 2));
+}
+
+// Runs a whole session with input closed at the end; the engine must exit with 0.
+std::vector<std::string> session(const std::string& engine, const std::string& input) {
+  EngineRun run = runEngine(engine, input, true, Patience);
+  EXPECT_EQ(run.exitCode, 0) << input;
+  return splitLines(run.output);
+}
+
+// Lines before the answer, and the answer itself last.
+std::vector<std::string> searchLines(EngineSession& engine, int timeoutMs = Patience) {
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, timeoutMs)) << engine.transcript();
+  return lines;
+}
+
+class Search : public testing::TestWithParam<std::string> {};
+
+TEST_P(Search, DepthLimitCompletesItsIterations) {
+  auto lines = session(GetParam(),
+                       "setoption name Traffic Limit value Fast\nsetoption name Traffic Depth value 0\n"
+                       "position startpos\ngo depth 5\n");
+  ASSERT_EQ(lines.size(), 7u);  // five iterations, the final line, the answer
+  for (int d = 1; d <= 5; ++d) EXPECT_TRUE(startsWith(lines[d - 1], "info depth " + std::to_string(d) + " "));
+  EXPECT_TRUE(startsWith(lines[5], "info depth 5 ")) << "the final line repeats the last iteration";
+  EXPECT_TRUE(startsWith(lines[6], "bestmove ")) << lines[6];
+}
+
+TEST_P(Search, NodeLimitEndsAtTheFirstCheckPastIt) {
+  auto lines = session(GetParam(), "position startpos\ngo nodes 10000\n");
+  ASSERT_EQ(lines.size(), 2u);
+  const long long searched = field(lines[0], "nodes");
+  EXPECT_GT(searched, 10000);
+  EXPECT_LE(searched, 10240);
+}
+
+TEST_P(Search, UltrafastPrintsOnlyTheResult) {
+  auto lines = session(GetParam(),
+                       "setoption name Traffic Limit value Ultrafast\nposition startpos\ngo depth 9\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(startsWith(lines[0], "info depth 9 seldepth "));
+  EXPECT_TRUE(startsWith(lines[1], "bestmove "));
+}
+
+// Exact texts: spacing, the pv's extra space, no ponder move after a one-move line.
+TEST_P(Search, ResultLinesHaveTheirExactShape) {
+  auto lines = session(GetParam(),
+                       "setoption name Traffic Limit value Ultrafast\n"
+                       "position fen k7/8/1K6/8/8/8/8/7R b - - 0 1\ngo depth 4\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(startsWith(lines[0], "info depth 4 seldepth ")) << lines[0];
+  EXPECT_NE(lines[0].find(" score mate -1 nps "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" pv a8b8 h1h8  "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "bestmove a8b8 ponder h1h8 ");
+
+  lines = session(GetParam(), "position fen 8/8/8/8/8/k7/8/K6q w - - 0 1\ngo depth 3\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "info depth 3 seldepth 0 nodes 0 score mate 1000 nps 0 pv  ");
+  EXPECT_EQ(lines[1], "bestmove a1a1 ");
+}
+
+struct MateCase {
+  const char* fen;
+  const char* score;
+  const char* answer;
+};
+
+TEST_P(Search, FindsForcedMates) {
+  const MateCase cases[] = {
+      {"r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - - 0 1", "score mate 2 ", "bestmove e2e8 ponder a8e8 "},
+      {"k7/8/2K5/8/8/8/8/1R6 w - - 0 1", "score mate 2 ", "bestmove c6c7 ponder a8a7 "},
+      {"rr4k1/5ppp/8/8/8/4R3/4RPPP/4R1K1 w - - 0 1", "score mate 3 ", "bestmove e3e8 ponder b8e8 "},
+  };
+  for (const MateCase& c : cases) {
+    auto lines = session(GetParam(), std::string("position fen ") + c.fen + "\ngo depth 12\n");
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& result = lines[lines.size() - 2];
+    EXPECT_NE(result.find(c.score), std::string::npos) << c.fen << "\n" << result;
+    EXPECT_LT(field(result, "depth"), 12) << "a found mate ends the search";
+    EXPECT_EQ(lines.back(), c.answer);
+  }
+}
+
+TEST_P(Search, InfiniteAnswersOnlyAfterStop) {
+  EngineSession engine(GetParam());
+  engine.send("position startpos\ngo infinite\n");
+  auto early = engine.readFor(700);
+  EXPECT_EQ(countPrefix(early, "bestmove"), 0);
+  EXPECT_GE(countPrefix(early, "info currmove "), 1) << "an infinite search reports its root moves";
+  engine.send("go depth 1\nisready\nstop\n");  // a second go is ignored
+  auto lines = searchLines(engine);
+  EXPECT_EQ(countPrefix(lines, "readyok"), 1);
+  EXPECT_EQ(countPrefix(engine.readFor(300), "bestmove"), 0);
+  engine.send("quit\n");
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+}
+
+TEST_P(Search, PonderAnswersAfterPonderhit) {
+  EngineSession engine(GetParam());
+  engine.send("position startpos\ngo ponder wtime 100000 btime 100000\n");
+  EXPECT_EQ(countPrefix(engine.readFor(500), "bestmove"), 0);
+  engine.send("ponderhit\n");
+  searchLines(engine, 5000 + Patience / 2);
+}
+
+TEST_P(Search, PonderSearchThatEndsByItselfWaits) {
+  EngineSession engine(GetParam());
+  engine.send("position startpos\ngo ponder depth 2\n");
+  auto lines = engine.readFor(500);
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0);
+  engine.send("isready\n");
+  EXPECT_EQ(countPrefix(engine.readFor(300), "readyok"), 0) << "the wait reads no commands";
+  engine.send("stop\n");
+  searchLines(engine);
+  engine.send("isready\n");
+  std::vector<std::string> ready;
+  EXPECT_TRUE(engine.readUntil("readyok", ready, Patience));
+}
+
+TEST_P(Search, QuitDuringASearchPrintsNoAnswer) {
+  EngineSession engine(GetParam());
+  engine.send("position startpos\ngo infinite\n");
+  engine.readFor(300);
+  engine.send("quit\n");
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+  EXPECT_EQ(engine.transcript().find("bestmove"), std::string::npos);
+}
+
+// With the input at its end nobody can stop an infinite or ponder search, so it
+// stops; a search with a limit runs to it. Either way the program then ends.
+TEST_P(Search, EndOfInputDuringASearch) {
+  for (const char* go : {"go infinite", "go ponder", "go depth 6"}) {
+    auto lines = session(GetParam(), std::string("position startpos\n") + go + "\n");
+    ASSERT_FALSE(lines.empty()) << go;
+    EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << go;
+    EXPECT_TRUE(startsWith(lines.back(), "bestmove ")) << go;
+  }
+  auto lines = session(GetParam(), "position startpos\ngo depth 6\n");
+  EXPECT_TRUE(startsWith(lines[lines.size() - 2], "info depth 6 ")) << lines[lines.size() - 2];
+}
+
+TEST_P(Search, ClockSearchAnswersWithinTheClock) {
+  EngineSession engine(GetParam());
+  engine.send("uci\nisready\n");
+  std::vector<std::string> ready;
+  ASSERT_TRUE(engine.readUntil("readyok", ready, Patience));
+  const auto start = std::chrono::steady_clock::now();
+  engine.send("position startpos moves e2e4 e7e5\ngo wtime 300 btime 300\n");
+  searchLines(engine);
+  const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(used, 300);
+}
+
+TEST_P(Search, MoveTimeEndsTheSearch) {
+  EngineSession engine(GetParam());
+  engine.send("position startpos\ngo movetime 300\n");
+  auto lines = searchLines(engine, 300 * 4 + 5000);
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
+}
+
+TEST_P(Search, PositionWithoutKingsIsNeverSearched) {
+  for (const char* setup : {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "debugFen",
+                            "position fen 4k3/8/8/8/8/8/8/8 w - - 0 1"}) {
+    auto lines = session(GetParam(), std::string(setup) + "\ngo infinite\n");
+    ASSERT_EQ(lines.size(), 2u) << setup;
+    EXPECT_EQ(lines[0], "info depth 0 seldepth 0 nodes 0 score mate 1000 nps 0 pv  ");
+    EXPECT_EQ(lines[1], "bestmove a1a1 ");
+  }
+}
+
+std::string engineName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param.substr(info.param.rfind('/') + 1);
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Search, testing::ValuesIn(enginePaths()), engineName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Search);
+
+// Node counts of the final line of "go depth" searches.
+// Each position in an engine of its own, as a fresh engine with a 16 MB table
+// searches it: history from an earlier search would reorder the root moves.
+std::vector<long long> nodeCounts(const std::string& path, const std::vector<std::string>& fens,
+                                  int depth) {
+  std::vector<long long> counts;
+  for (const std::string& fen : fens) {
+    EngineSession engine(path);
+    engine.send("setoption name Traffic Limit value Ultrafast\nsetoption name Hash value 16\n"
+                "position fen " + fen + "\ngo depth " + std::to_string(depth) + "\n");
+    for (const std::string& line : searchLines(engine))
+      if (startsWith(line, "info depth ")) counts.push_back(field(line, "nodes"));
+  }
+  return counts;
+}
+
+TEST(EnginesAgree, EveryBuildSearchesTheSameTree) {
+  const std::vector<std::string> fens = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7",
+  };
+  const auto engines = enginePaths();
+  ASSERT_FALSE(engines.empty());
+  const auto reference = nodeCounts(engines[0], fens, 9);
+  ASSERT_EQ(reference.size(), fens.size());
+  for (size_t i = 1; i < engines.size(); ++i) EXPECT_EQ(nodeCounts(engines[i], fens, 9), reference) << engines[i];
+}
+
+// The benchmark walks the engine's own search: each of its counts is what every
+// build prints for the same position searched to the same depth.
+TEST(EnginesAgree, BenchCountsAreTheEnginesCounts) {
+  constexpr int Depth = 7;
+  ToolRun bench = runTool("bench " + std::to_string(Depth));
+  ASSERT_EQ(bench.exitCode, 0);
+  std::vector<std::string> fens;
+  std::vector<long long> expected;
+  for (const std::string& line : bench.lines) {
+    if (!startsWith(line, "position ") || fens.size() == 4) continue;
+    const size_t nodesAt = line.find(" nodes ");
+    const size_t fenAt = line.find(' ', nodesAt + 7);
+    expected.push_back(std::stoll(line.substr(nodesAt + 7)));
+    fens.push_back(line.substr(fenAt + 1));
+  }
+  ASSERT_EQ(fens.size(), 4u);
+  ASSERT_TRUE(startsWith(bench.lines.back(), "Bench: "));
+  for (const std::string& engine : enginePaths()) EXPECT_EQ(nodeCounts(engine, fens, Depth), expected) << engine;
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The go command's limits, mode and budgets, and the periodic check.
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "search/timecontrol.h"
+#include "uci/go.h"
+
+namespace {
+
+TEST(ParseGo, ReadsEveryKeywordAnywhere) {
+  SearchLimits l = parseGo("go wtime 60000 btime 50000 winc 1000 binc 2000 movestogo 20");
+  EXPECT_EQ(l.wtime, 60000);
+  EXPECT_EQ(l.btime, 50000);
+  EXPECT_EQ(l.winc, 1000);
+  EXPECT_EQ(l.binc, 2000);
+  EXPECT_EQ(l.movestogo, 20);
+  EXPECT_EQ(l.depth, 0);
+  l = parseGo("go searchmoves e2e4 d2d4 depth 3 ponder");
+  EXPECT_EQ(l.depth, 3);
+  EXPECT_EQ(l.ponder, 1);
+  l = parseGo("go infinite nodes 12345 movetime 777 mate 2");
+  EXPECT_EQ(l.infinite, 1);
+  EXPECT_EQ(l.nodeLimit, 12345);
+  EXPECT_EQ(l.movetime, 777);
+  EXPECT_EQ(l.mate, 2);
+}
+
+TEST(ParseGo, MalformedNumbersReadAsZeroOrSaturate) {
+  struct Case {
+    const char* line;
+    int64_t depth, nodes, wtime;
+  };
+  const Case cases[] = {
+      {"go depth", 0, 0, 0},
+      {"go depth x5 nodes", 0, 0, 0},
+      {"go depth -3 nodes -1", -3, -1, 0},
+      {"go depth 99999 wtime 99999999999999999999999", 32767, 0, INT64_MAX},
+      {"go depth -99999 wtime -99999999999999999999999", -32768, 0, -INT64_MAX},
+      {"go depth  7", 7, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const SearchLimits l = parseGo(c.line);
+    EXPECT_EQ(l.depth, c.depth) << c.line;
+    EXPECT_EQ(l.nodeLimit, c.nodes) << c.line;
+    EXPECT_EQ(l.wtime, c.wtime) << c.line;
+  }
+}
+
+TEST(SearchModeChoice, FirstApplicableLimitWins) {
+  struct Case {
+    const char* line;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {"go depth 3 infinite nodes 5", ModeDepth}, {"go infinite mate 2", ModeInfinite},
+      {"go mate 2 nodes 5", ModeMate},            {"go nodes 5 ponder", ModeNodes},
+      {"go ponder movetime 5", ModePonder | ModeClock}, {"go movetime 5 wtime 9", ModeMoveTime},
+      {"go wtime 9", ModeClock},                  {"go", ModeClock},
+      {"go depth 0 nodes 5", ModeNodes},
+  };
+  for (const Case& c : cases) {
+    searchLimits = parseGo(c.line);
+    chooseSearchMode();
+    EXPECT_EQ(searchMode, c.mode) << c.line;
+  }
+}
+
+TEST(TimeAllocation, BudgetsFromTheMoversClock) {
+  struct Case {
+    const char* line;
+    Colour side;
+    int32_t target, max, lowTime;
+  };
+  const Case cases[] = {
+      {"go wtime 60000 btime 60000", White, 1542, 15000, 0},
+      {"go wtime 60000 winc 1000 btime 60000 binc 1000", White, 1567, 15000, 0},
+      {"go wtime 60000 btime 900", Black, 23, 225, 1},
+      {"go wtime 900 btime 900 binc 10", Black, 23, 225, 0},
+      {"go wtime 60000 btime 60000 movestogo 10", White, 5400, 15000, 0},
+      {"go movetime 1000", White, 0, 0, 1},
+      {"go wtime 99999999999999", White, 2147483647, 2147483647, 0},
+  };
+  for (const Case& c : cases) {
+    searchLimits = parseGo(c.line);
+    allocateTime(c.side);
+    EXPECT_EQ(timeBudget.targetTime, c.target) << c.line;
+    EXPECT_EQ(timeBudget.maxTime, c.max) << c.line;
+    EXPECT_EQ(timeBudget.lowTimeNoIncrement, c.lowTime) << c.line;
+    EXPECT_EQ(timeBudget.timeFactor, 1.0);
+  }
+}
+
+// Sets up a search in mode for checkTime, its clock started elapsedMs ago.
+void prepareCheck(const char* go, int depth, uint64_t searched, int elapsedMs) {
+  searchLimits = parseGo(go);
+  chooseSearchMode();
+  allocateTime(White);
+  iterationDepth = depth;
+  nodes = searched;
+  timeBudget.softStopAllowed = 1;
+  searchClock.start = double(monotonicMillis() - elapsedMs) / 1000.0;
+}
+
+bool checkEnds() {
+  try {
+    checkTime();
+  } catch (const SearchAborted&) {
+    return true;
+  }
+  return false;
+}
+
+TEST(CheckTime, EndsTheSearchAtItsLimits) {
+  struct Case {
+    const char* go;
+    int depth;
+    uint64_t nodes;
+    int elapsedMs;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"go depth 5", 10, 0, 0, false},
+      {"go depth 5", 12, 0, 0, true},
+      {"go nodes 10000", 6, 10240, 0, true},
+      {"go nodes 10000", 6, 9216, 0, false},
+      {"go mate 3", 4, 0, 0, true},
+      {"go infinite", 40, 0, 100000, false},
+      {"go infinite", 512, 0, 0, true},  // the depth cap
+      {"go", 2, 0, 100000, false},       // the first iteration always completes
+      {"go", 4, 0, 5, true},             // no time at all
+      {"go wtime 60000", 4, 0, 1000, false},
+      {"go wtime 60000", 4, 0, 1600, true},        // past the target
+      {"go wtime 60000 winc 100000", 4, 0, 3000, false},
+      {"go wtime 60000 winc 100000", 4, 0, 4200, true},   // past the target of 4113 ms
+      {"go wtime 1000 winc 100000", 4, 0, 240, false},
+      {"go wtime 1000 winc 100000", 4, 0, 260, true},     // target capped by the clock
+      {"go wtime 40 winc 100000", 4, 0, 5, true},         // less left than the margin
+      {"go ponder wtime 1000", 4, 0, 100000, false},      // pondering has no clock
+      {"go movetime 50", 4, 0, 100, true},
+  };
+  for (const Case& c : cases) {
+    prepareCheck(c.go, c.depth, c.nodes, c.elapsedMs);
+    EXPECT_EQ(checkEnds(), c.ends) << c.go << " at depth " << c.depth;
+  }
+}
+
+TEST(CheckTime, SoftLimitsWaitForTheIterationUnlessTimeIsShort) {
+  prepareCheck("go movetime 50", 4, 0, 100);
+  timeBudget.softStopAllowed = 0;
+  EXPECT_FALSE(checkEnds());
+  prepareCheck("go wtime 60000", 4, 0, 1600);
+  timeBudget.softStopAllowed = 0;
+  EXPECT_FALSE(checkEnds()) << "the target waits for the iteration";
+  prepareCheck("go wtime 60000", 4, 0, 15100);
+  timeBudget.softStopAllowed = 0;
+  EXPECT_TRUE(checkEnds()) << "the hard limit does not";
+  prepareCheck("go wtime 1000 winc 100000", 4, 0, 260);
+  timeBudget.softStopAllowed = 0;
+  EXPECT_TRUE(checkEnds()) << "the hard limit is capped by the clock";
+  timeBudget.timeFactor = 2.0;
+  timeBudget.softStopAllowed = 1;
+  EXPECT_FALSE(checkEnds()) << "the factor stretches the target";
+}
+
+TEST(CheckTime, StopAndPonderhitEndTheSearch) {
+  prepareCheck("go infinite", 4, 0, 0);
+  searchLimits.stopRequested = 1;
+  EXPECT_TRUE(checkEnds());
+  prepareCheck("go ponder", 4, 0, 0);
+  EXPECT_FALSE(checkEnds());
+  searchLimits.ponderhitReceived = 1;
+  EXPECT_TRUE(checkEnds());
+  prepareCheck("go infinite", 2, 0, 0);
+  searchLimits.stopRequested = 1;
+  EXPECT_FALSE(checkEnds()) << "not during the first iteration";
+}
+
+}  // namespace
