@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds all three engines, vell-tool and the tests, then runs the whole suite:
-# first the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# first under AddressSanitizer and UndefinedBehaviorSanitizer (the unit tests, and
+# the protocol and tool tests against a sanitized 64-bit engine and vell-tool),
 # then every test of the normal build (protocol tests on all three engines and
 # the unit tests once more as a 32-bit program).
 set -euo pipefail
@@ -9,9 +10,8 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_SANITIZE=ON -DVELL_BUILD_32=OFF
-cmake --build build-sanitize -j"$jobs" --target vell-tests vell-tool
-# Tests that start other programs are left to the normal build.
-build-sanitize/vell-tests --gtest_filter='-Engines*:*Tool*' --gtest_brief=1
+cmake --build build-sanitize -j"$jobs" --target vell-tests vell-tool vell-w64
+build-sanitize/vell-tests --gtest_brief=1
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"

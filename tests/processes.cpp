@@ -3,9 +3,11 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -37,7 +39,8 @@ bool needsLauncher(const std::string& path) {
 }
 
 // Starts the engine with its standard input and output on pipes; the pid, or -1.
-pid_t startEngine(const std::string& path, int& toEngine, int& fromEngine) {
+pid_t startEngine(const std::string& path, int& toEngine, int& fromEngine,
+                  uint64_t addressSpaceBytes = 0) {
   signal(SIGPIPE, SIG_IGN);
   int toChild[2], fromChild[2];
   if (pipe(toChild) != 0 || pipe(fromChild) != 0) return -1;
@@ -48,6 +51,10 @@ pid_t startEngine(const std::string& path, int& toEngine, int& fromEngine) {
     dup2(fromChild[1], 1);
     close(toChild[1]);
     close(fromChild[0]);
+    if (addressSpaceBytes) {
+      const rlimit limit{rlim_t(addressSpaceBytes), rlim_t(addressSpaceBytes)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     if (launch) execl(VELL_I386_LAUNCHER, VELL_I386_LAUNCHER, path.c_str(), static_cast<char*>(nullptr));
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -131,8 +138,10 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-EngineSession::EngineSession(const std::string& path) {
-  pid_ = startEngine(path, toEngine_, fromEngine_);
+EngineSession::EngineSession(const std::string& path) : EngineSession(path, 0) {}
+
+EngineSession::EngineSession(const std::string& path, uint64_t addressSpaceBytes) {
+  pid_ = startEngine(path, toEngine_, fromEngine_, addressSpaceBytes);
 }
 
 EngineSession::~EngineSession() {
@@ -144,8 +153,28 @@ EngineSession::~EngineSession() {
   if (fromEngine_ >= 0) close(fromEngine_);
 }
 
+// Writes while draining the engine's output, so that neither side can block the
+// other with a full pipe.
 void EngineSession::send(const std::string& text) {
-  if (toEngine_ >= 0) writeAll(toEngine_, text);
+  size_t done = 0;
+  while (toEngine_ >= 0 && done < text.size()) {
+    pollfd fds[2] = {{toEngine_, POLLOUT, 0}, {fromEngine_, POLLIN, 0}};
+    if (poll(fds, 2, 1000) < 0) return;
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      char buffer[4096];
+      ssize_t n = read(fromEngine_, buffer, sizeof buffer);
+      if (n > 0) {
+        pending_.append(buffer, size_t(n));
+        transcript_.append(buffer, size_t(n));
+      }
+    }
+    if (fds[0].revents & (POLLERR | POLLHUP)) return;
+    if (fds[0].revents & POLLOUT) {
+      ssize_t n = write(toEngine_, text.data() + done, std::min<size_t>(text.size() - done, 4096));
+      if (n <= 0) return;
+      done += size_t(n);
+    }
+  }
 }
 
 void EngineSession::closeInput() {

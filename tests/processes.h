@@ -2,6 +2,7 @@
 // and output on pipes, the way a GUI does, and vell-tool with its arguments.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ EngineRun runEngine(const std::string& path, const std::string& input, bool clos
 class EngineSession {
  public:
   explicit EngineSession(const std::string& path);
+  // Starts the engine with its address space limited to addressSpaceBytes (0: no limit).
+  EngineSession(const std::string& path, uint64_t addressSpaceBytes);
   ~EngineSession();
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;
@@ -34,6 +37,7 @@ class EngineSession {
   // Waits up to timeoutMs for the engine to exit; its exit code, or -1.
   int waitForExit(int timeoutMs);
   const std::string& transcript() const { return transcript_; }
+  int pid() const { return pid_; }
 
  private:
   bool readLine(std::string& line, int timeoutMs);

@@ -110,8 +110,12 @@ TEST_P(Protocol, ExecutableHasItsWordSize) {
   EXPECT_EQ(header[4], editionOf(GetParam()).bits == 64 ? 2 : 1);
 }
 
-// Only the C runtime may be linked dynamically.
+// Only the C runtime may be linked dynamically (the sanitizers bring their own
+// runtimes into a sanitized build, which is no deliverable).
 TEST_P(Protocol, LinksOnlyTheCRuntime) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP();
+#endif
   const std::string text = commandOutput("readelf -d '" + GetParam() + "'");
   ASSERT_NE(text.find("(NEEDED)"), std::string::npos);
   for (const std::string& line : splitLines(text)) {

@@ -49,6 +49,14 @@ TEST_F(Table, ResizeGivesAnEmptyTableOfThatSize) {
   EXPECT_EQ(ttProbeMove(withKey(0x1234567800000010ull)), NoMove);
 }
 
+TEST_F(Table, LargestTableOfTheBuild) {
+  ttResize(5000);
+  EXPECT_EQ(transpositionTable.bytes, uint64_t(TableCapMb) << 20);
+  const Position pos = withKey(0x7777777700000000ull | transpositionTable.mask);
+  ttStore(pos, 0x0555, 1, 0, BoundExact, 3);
+  EXPECT_EQ(ttProbeMove(pos), 0x0555);
+}
+
 TEST_F(Table, MateScoresAreStoredRelativeToTheNode) {
   const Position pos = withKey(0xABCDEF0100000040ull);
   ttStore(pos, 0x0123, 6, 4, BoundExact, 29990);
