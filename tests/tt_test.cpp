@@ -33,7 +33,7 @@ TEST(TableSize, FollowsTheHashValue) {
     int64_t hash, megabytes;
   };
   const Case cases[] = {{1, 1},       {3, 2},     {64, 64},   {100, 64},
-                        {2048, 2048}, {0, 1},     {-5, 1},    {INT64_MIN, 1},
+                        {2048, TableCapMb >= 2048 ? 2048 : TableCapMb}, {0, 1},     {-5, 1},    {INT64_MIN, 1},
                         {5000, TableCapMb},       {INT64_MAX, TableCapMb}};
   for (const Case& c : cases) EXPECT_EQ(tableMegabytes(c.hash), c.megabytes) << c.hash;
   EXPECT_EQ(tableMegabytes(3000), TableCapMb >= 2048 ? 2048 : TableCapMb);

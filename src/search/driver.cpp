@@ -170,20 +170,9 @@ int rootSearch(Position& pos, MoveList& list, int depth) {
     const int k = givesCheck(pos, m) ? 1 : 0;
     const int newDepth = depth - 2 + extensionOf(pos, m, k, true, 0).plies;
     PvLine child;
-    child.count = 0;
-    UndoRecord undo;
-    makeMove(pos, undo, m);
-    int score;
-    if (n == 1) {
-      score = -PvSearch[k](pos, -MateScore, -alpha, newDepth, 1, child);
-    } else {
-      score = -CutSearch[k](pos, -alpha, newDepth, 1, NullAllowed);
-      if (score > alpha) {
-        score = -PvSearch[k](pos, -MateScore, -alpha, newDepth, 1, child);
-        if (score > alpha) bestChanged = 1;
-      }
-    }
-    unmakeMove(pos, undo, m);
+    bool researched;
+    const int score = searchPvMove(pos, m, k, n == 1, alpha, MateScore, newDepth, 0, child, researched);
+    if (researched && score > alpha) bestChanged = 1;
     if (score > best) {
       second = best;
       best = score;

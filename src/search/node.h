@@ -9,6 +9,7 @@
 #include "movegen/movelist.h"
 #include "movegen/picker.h"
 #include "search/pvline.h"
+#include "search/stack.h"
 
 // Deepest ply reached by a main-search node in this search.
 extern int32_t selDepth;
@@ -98,6 +99,30 @@ inline bool hasOwnPieces(const Position& pos) {
   return (pos.pieces[us] & ~pos.pieces[pieceCode(Pawn, Colour(us))] &
           ~pos.pieces[pieceCode(King, Colour(us))]) != 0;
 }
+
+// Mate-distance bounds and the draw test: narrows alpha and beta to the scores a
+// node at this ply can still reach, and returns true, with the node's score, when
+// that settles the node.
+inline bool settledByBoundsOrDraw(const Position& pos, int& alpha, int& beta, int ply, int& score) {
+  if (alpha < ply - MateScore) alpha = ply - MateScore;
+  if (beta > MateScore - ply) beta = MateScore - ply;
+  if (alpha >= beta) {
+    score = alpha;
+    return true;
+  }
+  if (isDraw(pos)) {
+    score = 0;
+    return true;
+  }
+  return false;
+}
+
+// Plays and searches move m of a principal-variation node (the root included):
+// the first move with the full window, later moves with a zero window first and
+// with the full window again only when they beat alpha, which sets researched.
+// k is the child's in-check state; child receives the child's line.
+int searchPvMove(Position& pos, Move m, int k, bool first, int alpha, int beta, int newDepth,
+                 int ply, PvLine& child, bool& researched);
 
 // Whether the side to move, after a move or a null move, stands in check.
 int sideToMoveInCheck(const Position& pos);

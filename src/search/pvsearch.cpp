@@ -21,10 +21,8 @@ int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& lin
   countNode();
   if (ply == MaxPly) return evaluate(pos);
   if (ply > selDepth) selDepth = ply;
-  if (alpha < ply - MateScore) alpha = ply - MateScore;
-  if (beta > MateScore - ply) beta = MateScore - ply;
-  if (alpha >= beta) return alpha;
-  if (isDraw(pos)) return 0;
+  int score;
+  if (settledByBoundsOrDraw(pos, alpha, beta, ply, score)) return score;
 
   Move hashMove = ttProbe(pos, ply).move;
   if (depth >= InternalDeepeningDepth && hashMove == NoMove) {
@@ -45,19 +43,10 @@ int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& lin
   for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
     const MoveFacts facts = examineMove(pos, m, ply, true, tried);
     const int newDepth = depth - 2 + facts.extension.plies;
-    const int k = facts.givesCheck;
     PvLine child;
-    child.count = 0;
-    UndoRecord undo;
-    makeMove(pos, undo, m);
-    int score;
-    if (n == 1) {
-      score = -PvSearch[k](pos, -beta, -alpha, newDepth, ply + 1, child);
-    } else {
-      score = -CutSearch[k](pos, -alpha, newDepth, ply + 1, NullAllowed);
-      if (score > alpha) score = -PvSearch[k](pos, -beta, -alpha, newDepth, ply + 1, child);
-    }
-    unmakeMove(pos, undo, m);
+    bool researched;
+    score = searchPvMove(pos, m, facts.givesCheck, n == 1, alpha, beta, newDepth, ply, child,
+                         researched);
     if (score <= best) continue;
     best = score;
     if (score <= alpha) continue;
@@ -72,6 +61,26 @@ int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& lin
   }
   ttStore(pos, bestMove, depth, ply, bound, best);
   return best;
+}
+
+int searchPvMove(Position& pos, Move m, int k, bool first, int alpha, int beta, int newDepth,
+                 int ply, PvLine& child, bool& researched) {
+  child.count = 0;
+  researched = false;
+  UndoRecord undo;
+  makeMove(pos, undo, m);
+  int score;
+  if (first) {
+    score = -PvSearch[k](pos, -beta, -alpha, newDepth, ply + 1, child);
+  } else {
+    score = -CutSearch[k](pos, -alpha, newDepth, ply + 1, NullAllowed);
+    if (score > alpha) {
+      researched = true;
+      score = -PvSearch[k](pos, -beta, -alpha, newDepth, ply + 1, child);
+    }
+  }
+  unmakeMove(pos, undo, m);
+  return score;
 }
 
 template int pvSearch<false>(Position&, int, int, int, int, PvLine&);

@@ -38,17 +38,7 @@ bool qPrologue(const Position& pos, int& alpha, int& beta, int ply, int& score) 
     score = evaluate(pos);
     return true;
   }
-  if (alpha < ply - MateScore) alpha = ply - MateScore;
-  if (beta > MateScore - ply) beta = MateScore - ply;
-  if (alpha >= beta) {
-    score = alpha;
-    return true;
-  }
-  if (isDraw(pos)) {
-    score = 0;
-    return true;
-  }
-  return false;
+  return settledByBoundsOrDraw(pos, alpha, beta, ply, score);
 }
 
 // Targets of the capture generator at a node whose static score is eval, and the
@@ -72,9 +62,14 @@ bool losesExchange(const Position& pos, Move m) {
   return SeeValue[pos.board[moveTo(m)]] < SeeValue[pos.board[moveFrom(m)]] && see(pos, m) < 0;
 }
 
-void generateEvasionList(Position& pos, MoveList& list) {
+// The set-up of a node in check: its evasions, all legal, into list. False when
+// there are none (mate); a single reply raises qdepth.
+bool startEvasionNode(Position& pos, int ply, MoveList& list, int& qdepth) {
+  enterNode(pos, ply, 1, NoMove);
   clearMoveList(list);
   GeneratorTables.evasions[pos.sideToMove](pos, list);
+  if (list.count == 1) qdepth += SingleReplyBonus;
+  return list.count > 0;
 }
 
 }  // namespace
@@ -106,10 +101,7 @@ int qSearch(Position& pos, int beta, int qdepth, int ply) {
   MoveList list;
   int best = ScoreNone;
   if constexpr (InCheck) {
-    enterNode(pos, ply, 1, NoMove);
-    generateEvasionList(pos, list);
-    if (list.count == 0) return ply - MateScore;
-    if (list.count == 1) qdepth += SingleReplyBonus;
+    if (!startEvasionNode(pos, ply, list, qdepth)) return ply - MateScore;
     for (int i = 0; i < list.count; ++i)
       if (qMove<false>(pos, list.moves[i], beta, qdepth, ply, best)) return best;
     return best;
@@ -170,10 +162,7 @@ int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& l
   MoveList list;
   int best = ScoreNone;
   if constexpr (InCheck) {
-    enterNode(pos, ply, 1, NoMove);
-    generateEvasionList(pos, list);
-    if (list.count == 0) return ply - MateScore;
-    if (list.count == 1) qdepth += SingleReplyBonus;
+    if (!startEvasionNode(pos, ply, list, qdepth)) return ply - MateScore;
     for (int i = 0; i < list.count; ++i)
       if (pvQMove<false>(pos, list.moves[i], alpha, beta, qdepth, ply, best, line)) return best;
     return best;

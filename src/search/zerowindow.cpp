@@ -66,16 +66,8 @@ bool zeroWindowPrologue(Position& pos, int& beta, int depth, int ply, Move& hash
     return true;
   }
   if (ply > selDepth) selDepth = ply;
-  int alpha = beta - 1 > ply - MateScore ? beta - 1 : ply - MateScore;
-  if (beta > MateScore - ply) beta = MateScore - ply;
-  if (alpha >= beta) {
-    score = alpha;
-    return true;
-  }
-  if (isDraw(pos)) {
-    score = 0;
-    return true;
-  }
+  int alpha = beta - 1;
+  if (settledByBoundsOrDraw(pos, alpha, beta, ply, score)) return true;
   const TTHit hit = ttProbe(pos, ply);
   hashMove = hit.move;
   return ttCutoff(hit, depth, beta, score);
@@ -100,6 +92,50 @@ bool nullMoveCuts(Position& pos, int beta, int depth, int ply, int eval, int& sc
   return true;
 }
 
+enum class Loop { Cut, All, Shallow };
+
+// The move loop of a zero-window node, from the node's set-up to its table store.
+// Cut and all nodes search their children as the other kind, with reductions;
+// shallow nodes search shallow children, unreduced.
+template <Loop Kind, bool InCheck>
+int searchMoves(Position& pos, int beta, int depth, int ply, Move hashMove, int eval) {
+  constexpr bool Shallow = Kind == Loop::Shallow;
+  MovePicker picker;
+  startMainNode(pos, picker, ply, InCheck, hashMove, Shallow ? 0 : 1);
+  Move m = nextMove(picker);
+  if (m == NoMove) return InCheck ? ply - MateScore : 0;
+
+  constexpr const ZeroWindowFn* Child =
+      Kind == Loop::Cut ? AllSearch : Kind == Loop::All ? CutSearch : ShallowSearch;
+  int best = ScoreNone;
+  TriedQuiets tried;
+  tried.count = 0;
+  for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
+    const MoveFacts facts = examineMove(pos, m, ply, false, tried);
+    int reduction = 0;
+    if (!InCheck && isEligible(picker, facts, n, best)) {
+      if (facts.quiet && skipsQuietMove(pos, m, n, depth, eval, beta)) continue;
+      if (!Shallow) reduction = facts.quiet ? lateMoveReduction(n) : TacticalReduction;
+    }
+    const int newDepth = depth - 2 + facts.extension.plies;
+    const int k = facts.givesCheck;
+    UndoRecord undo;
+    makeMove(pos, undo, m);
+    int score = -Child[k](pos, 1 - beta, newDepth - reduction, ply + 1, NullAllowed);
+    if (reduction > 0 && score >= beta)
+      score = -Child[k](pos, 1 - beta, newDepth, ply + 1, NullAllowed);
+    unmakeMove(pos, undo, m);
+    if (score <= best) continue;
+    best = score;
+    if (score >= beta) {
+      betaCutoff(pos, ply, m, facts.quiet, depth, score, tried);
+      return score;
+    }
+  }
+  ttStore(pos, NoMove, depth, ply, BoundUpper, best);
+  return best;
+}
+
 }  // namespace
 
 void buildMoveCountTables() {
@@ -110,7 +146,7 @@ void buildMoveCountTables() {
   }
 }
 
-template <ZeroWindowKind Kind, bool InCheck>
+template <ZeroWindowKind Node, bool InCheck>
 int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags) {
   if (depth < ShallowDepth) return shallowSearch<InCheck>(pos, beta, depth, ply, flags);
   Move hashMove;
@@ -124,7 +160,7 @@ int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags) {
         nullMoveCuts(pos, beta, depth, ply, eval, score))
       return score;
   }
-  if constexpr (Kind == ZeroWindowKind::Cut) {
+  if constexpr (Node == ZeroWindowKind::Cut) {
     if (depth >= InternalDeepeningDepth && hashMove == NoMove) {
       zeroWindowSearch<ZeroWindowKind::Cut, InCheck>(pos, beta, depth - InternalDeepeningReduction,
                                                      ply, NoNullMove);
@@ -132,43 +168,8 @@ int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags) {
     }
   }
 
-  MovePicker picker;
-  startMainNode(pos, picker, ply, InCheck, hashMove, 1);
-  Move m = nextMove(picker);
-  if (m == NoMove) return InCheck ? ply - MateScore : 0;
-
-  constexpr const ZeroWindowFn* Child = Kind == ZeroWindowKind::Cut ? AllSearch : CutSearch;
-  int best = ScoreNone;
-  TriedQuiets tried;
-  tried.count = 0;
-  for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
-    const MoveFacts facts = examineMove(pos, m, ply, false, tried);
-    const int newDepth = depth - 2 + facts.extension.plies;
-    int reduction = 0;
-    if (!InCheck && isEligible(picker, facts, n, best)) {
-      if (!facts.quiet)
-        reduction = TacticalReduction;
-      else if (skipsQuietMove(pos, m, n, depth, eval, beta))
-        continue;
-      else
-        reduction = lateMoveReduction(n);
-    }
-    const int k = facts.givesCheck;
-    UndoRecord undo;
-    makeMove(pos, undo, m);
-    score = -Child[k](pos, 1 - beta, newDepth - reduction, ply + 1, NullAllowed);
-    if (reduction > 0 && score >= beta)
-      score = -Child[k](pos, 1 - beta, newDepth, ply + 1, NullAllowed);
-    unmakeMove(pos, undo, m);
-    if (score <= best) continue;
-    best = score;
-    if (score >= beta) {
-      betaCutoff(pos, ply, m, facts.quiet, depth, score, tried);
-      return score;
-    }
-  }
-  ttStore(pos, NoMove, depth, ply, BoundUpper, best);
-  return best;
+  constexpr Loop Kind = Node == ZeroWindowKind::Cut ? Loop::Cut : Loop::All;
+  return searchMoves<Kind, InCheck>(pos, beta, depth, ply, hashMove, eval);
 }
 
 template <bool InCheck>
@@ -200,33 +201,7 @@ int shallowSearch(Position& pos, int beta, int depth, int ply, int flags) {
     }
   }
 
-  MovePicker picker;
-  startMainNode(pos, picker, ply, InCheck, hashMove, 0);
-  Move m = nextMove(picker);
-  if (m == NoMove) return InCheck ? ply - MateScore : 0;
-
-  int best = ScoreNone;
-  TriedQuiets tried;
-  tried.count = 0;
-  for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
-    const MoveFacts facts = examineMove(pos, m, ply, false, tried);
-    if (!InCheck && facts.quiet && isEligible(picker, facts, n, best) &&
-        skipsQuietMove(pos, m, n, depth, eval, beta))
-      continue;
-    const int newDepth = depth - 2 + facts.extension.plies;
-    UndoRecord undo;
-    makeMove(pos, undo, m);
-    score = -ShallowSearch[facts.givesCheck](pos, 1 - beta, newDepth, ply + 1, NullAllowed);
-    unmakeMove(pos, undo, m);
-    if (score <= best) continue;
-    best = score;
-    if (score >= beta) {
-      betaCutoff(pos, ply, m, facts.quiet, depth, score, tried);
-      return score;
-    }
-  }
-  ttStore(pos, NoMove, depth, ply, BoundUpper, best);
-  return best;
+  return searchMoves<Loop::Shallow, InCheck>(pos, beta, depth, ply, hashMove, eval);
 }
 
 template int zeroWindowSearch<ZeroWindowKind::Cut, false>(Position&, int, int, int, int);
