@@ -2,8 +2,9 @@
 # Builds all three engines, vell-tool and the tests, then runs the whole suite:
 # first under AddressSanitizer and UndefinedBehaviorSanitizer (the unit tests, and
 # the protocol and tool tests against a sanitized 64-bit engine and vell-tool),
-# then every test of the normal build (protocol tests on all three engines and
-# the unit tests once more as a 32-bit program).
+# then every test of the normal build (protocol tests on all three engines, the
+# unit tests once more as a 32-bit program, and games through a GUI), and last the
+# two fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,3 +17,5 @@ build-sanitize/vell-tests --gtest_brief=1
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+bash scripts/fuzz.sh

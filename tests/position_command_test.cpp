@@ -145,6 +145,32 @@ TEST(PositionCommand, UnplayableTokensAreSkipped) {
   }
 }
 
+// A token that would leave the mover's own king attacked is skipped: a pseudo-legal
+// move into check, or a pass while in check. The side that has just moved is then
+// never in check, as after any FEN the set-up accepts.
+TEST(PositionCommand, TokensThatLeaveTheKingAttackedAreSkipped) {
+  struct SkipCase {
+    const char* line;
+    const char* same;  // the line without the skipped tokens
+  };
+  const SkipCase cases[] = {
+      {"position startpos moves e2e4 f7f6 d1h5 e8f7 g8h6",
+       "position startpos moves e2e4 f7f6 d1h5 g8h6"},
+      {"position fen k7/8/1pnrRNBQ/K7/8/8/8/8 w - - 0 1 moves 0000 a5a4",
+       "position fen k7/8/1pnrRNBQ/K7/8/8/8/8 w - - 0 1 moves a5a4"},
+      {"position fen k7/8/1pnrRNBQ/K7/8/8/8/8 w - - 0 1 moves e6e7 a5a4",
+       "position fen k7/8/1pnrRNBQ/K7/8/8/8/8 w - - 0 1 moves a5a4"},
+      {"position fen r3k3/8/4K3/8/8/8/8/8 b - - 0 1 moves e8d7 e8f8",
+       "position fen r3k3/8/4K3/8/8/8/8/8 b - - 0 1 moves e8f8"},
+  };
+  for (const SkipCase& c : cases) {
+    const Position expected = afterCommand(c.same);
+    const Position& pos = afterCommand(c.line);
+    EXPECT_TRUE(samePosition(pos, expected)) << c.line;
+    EXPECT_TRUE(isConsistent(pos)) << c.line;
+  }
+}
+
 // With the square empty the token is played: the turn passes and nothing moves.
 TEST(PositionCommand, TokensThatMoveNothing) {
   const char* fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";  // h8 empty, a1 occupied

@@ -5,4 +5,5 @@
 int perftCommand(int argc, char** argv);
 int divideCommand(int argc, char** argv);
 int evalCommand(int argc, char** argv);
+int pgncheckCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);

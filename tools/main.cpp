@@ -16,6 +16,7 @@ constexpr ToolCommand ToolCommands[] = {
     {"perft", perftCommand},
     {"divide", divideCommand},
     {"eval", evalCommand},
+    {"pgncheck", pgncheckCommand},
     {"bench", benchCommand},
 };
 
@@ -24,6 +25,7 @@ int usage() {
                "usage: vell-tool perft <FEN|startpos> <depth>\n"
                "       vell-tool divide <FEN|startpos> <depth>\n"
                "       vell-tool eval <FEN|startpos>\n"
+               "       vell-tool pgncheck <file.pgn>\n"
                "       vell-tool bench [depth]\n");
   return 2;
 }

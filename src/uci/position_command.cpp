@@ -7,6 +7,7 @@
 
 #include "board/makemove.h"
 #include "board/movetext.h"
+#include "board/queries.h"
 #include "movegen/generators.h"
 
 Position currentPosition;
@@ -72,7 +73,16 @@ bool isPlayable(const Position& pos, Move m) {
   return true;
 }
 
-// Plays every blank-separated token of text in turn; moves are never taken back.
+// True when the side that has just moved has left its king attacked.
+bool moverInCheck(const Position& pos) {
+  const Colour mover = opposite(Colour(pos.sideToMove));
+  return isSquareAttacked(pos, pos.kingSquare[mover], Colour(pos.sideToMove));
+}
+
+// Plays every blank-separated token of text in turn. A token that would leave the
+// mover's own king attacked (a generated move is only pseudo-legal, and a pass in
+// check) is taken back and skipped, as the set-up refuses such a FEN: the search
+// relies on only the side to move ever being in check.
 void playMoves(Position& pos, const char* text) {
   for (;;) {
     while (isBlank(*text)) text++;
@@ -82,7 +92,10 @@ void playMoves(Position& pos, const char* text) {
     if (isPlayable(pos, m)) {
       UndoRecord undo;
       makeMove(pos, undo, m);
-      trimKeyHistory(pos);
+      if (moverInCheck(pos))
+        unmakeMove(pos, undo, m);
+      else
+        trimKeyHistory(pos);
     }
     text += length;
   }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the two fuzzers with clang (in build-fuzz) and runs each for a bounded
+# time, starting from the committed corpus and regression cases. New inputs go
+# to build-fuzz/work/, never into the committed corpus. A crash, hang, leak or
+# broken invariant fails the script; the input that caused it is kept in
+# build-fuzz/findings/<harness>/ (copy it to fuzz/regressions/<harness>/ once
+# the fault is fixed, so that the test suite replays it).
+#
+# Usage: bash scripts/fuzz.sh [SECONDS]   seconds per fuzzer, default 120
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-120}
+if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: bash scripts/fuzz.sh [SECONDS]" >&2
+  exit 2
+fi
+bash scripts/setup.sh
+
+{
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_FUZZ=ON
+  cmake --build build-fuzz -j"$(nproc)"
+} >&2
+
+# harness:max_len; a protocol input may hold a line longer than the reader takes.
+failed=0
+for entry in protocol:102400 position:8192; do
+  harness=${entry%%:*}
+  max_len=${entry#*:}
+  work=build-fuzz/work/$harness
+  findings=build-fuzz/findings/$harness
+  log=build-fuzz/$harness-fuzz.log
+  rm -rf "$work"
+  mkdir -p "$work" "$findings"
+  status=0
+  "build-fuzz/fuzz/vell-fuzz-$harness" "$work" "fuzz/corpus/$harness" "fuzz/regressions/$harness" \
+    -dict="fuzz/$harness.dict" -max_len="$max_len" -max_total_time="$seconds" -timeout=30 \
+    -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
+    >"$log" 2>&1 || status=$?
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  if [ "$status" -eq 0 ]; then
+    echo "fuzz: $harness: ${executions:-0} executions in ${seconds} s, no faults"
+  else
+    failed=1
+    echo "fuzz: $harness: FAILED after ${executions:-?} executions (exit $status); log: $log" >&2
+    grep -E "harness:|ERROR|SUMMARY|Test unit written" "$log" >&2 || tail -n 20 "$log" >&2
+    echo "fuzz: $harness: reproducers in $findings/ (replay: build-fuzz/fuzz/vell-fuzz-$harness FILE)" >&2
+  fi
+done
+exit "$failed"

@@ -1,0 +1,247 @@
+// The PGN reader behind vell-tool pgncheck: SAN read and written against the
+// legal moves, game records split into tags, moves and results, replays that
+// find bad moves and classify how games end, and the command itself.
+#include "tools/pgn.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "board/movetext.h"
+#include "board_helpers.h"
+#include "movegen/perft.h"
+#include "processes.h"
+
+namespace {
+
+struct SanCase {
+  const char* fen;
+  const char* san;
+  SanStatus status;
+  const char* move;  // coordinate text of the move read, "" for none
+};
+
+constexpr const char* TwoKnights = "4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1";
+constexpr const char* TwoRooks = "4k3/8/8/R7/8/8/8/R3K3 w - - 0 1";
+constexpr const char* ThreeQueens = "7k/8/8/8/Q1Q5/8/Q7/4K3 w - - 0 1";
+constexpr const char* TwoBishops = "4k3/8/8/8/8/8/8/B1B1K3 w - - 0 1";
+constexpr const char* Castles = "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
+constexpr const char* Promotion = "3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1";
+constexpr const char* EnPassant = "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1";
+constexpr const char* FoolsMate = "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2";
+constexpr const char* Capture = "4k3/8/8/3p4/8/2N5/8/4K3 w - - 0 1";
+
+using S = SanStatus;
+
+// clang-format off
+constexpr SanCase SanCases[] = {
+    {StartFen,    "Nf3",     S::Matched,     "g1f3"},
+    {StartFen,    "e4!?",    S::Matched,     "e2e4"},
+    {StartFen,    "e5",      S::Illegal,     ""},     // Black's move
+    {StartFen,    "Nd2",     S::Illegal,     ""},     // own pawn on d2
+    {StartFen,    "Ng1f3",   S::NonStandard, "g1f3"}, // needless disambiguation
+    {StartFen,    "Xe4",     S::Malformed,   ""},
+    {StartFen,    "e9",      S::Malformed,   ""},
+    {StartFen,    "",        S::Malformed,   ""},
+    {TwoKnights,  "Nd2",     S::Ambiguous,   ""},
+    {TwoKnights,  "Nbd2",    S::Matched,     "b1d2"},
+    {TwoKnights,  "Nfd2",    S::Matched,     "f3d2"},
+    {TwoKnights,  "N1d2",    S::NonStandard, "b1d2"}, // the file is enough
+    {TwoRooks,    "Ra3",     S::Ambiguous,   ""},
+    {TwoRooks,    "R1a3",    S::Matched,     "a1a3"},
+    {TwoRooks,    "R5a3",    S::Matched,     "a5a3"},
+    {ThreeQueens, "Qb3",     S::Ambiguous,   ""},
+    {ThreeQueens, "Qa4b3",   S::Matched,     "a4b3"}, // file and rank both shared
+    {ThreeQueens, "Qcb3",    S::Matched,     "c4b3"},
+    {ThreeQueens, "Q2b3",    S::Matched,     "a2b3"},
+    {TwoBishops,  "Bb2",     S::Ambiguous,   ""},     // two bishops on dark squares
+    {TwoBishops,  "Bab2",    S::Matched,     "a1b2"},
+    {Castles,     "O-O",     S::Matched,     "e1g1"},
+    {Castles,     "O-O-O",   S::Matched,     "e1c1"},
+    {Castles,     "0-0",     S::NonStandard, "e1g1"},
+    {Castles,     "Kg1",     S::Illegal,     ""},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1",  "O-O",  S::Illegal, ""},
+    {"r3k2r/8/8/8/8/8/8/R3K2R b kq - 0 1", "O-O",  S::Matched, "e8g8"},
+    {"5k2/8/8/8/8/8/8/4K2R w K - 0 1",     "O-O+", S::Matched, "e1g1"},  // the rook checks
+    {"5k2/8/8/8/8/8/8/4K2R w K - 0 1",     "O-O",  S::NonStandard, "e1g1"},
+    {Promotion,   "e8=Q+",   S::Matched,     "e7e8q"},
+    {Promotion,   "e8=Q",    S::NonStandard, "e7e8q"}, // check sign missing
+    {Promotion,   "e8Q+",    S::NonStandard, "e7e8q"},
+    {Promotion,   "e8",      S::Ambiguous,   ""},      // no piece named
+    {Promotion,   "exd8=N",  S::Matched,     "e7d8n"},
+    {Promotion,   "exd8=B",  S::Matched,     "e7d8b"},
+    {Promotion,   "e8=K",    S::Malformed,   ""},
+    {EnPassant,   "exd6",    S::Matched,     "e5d6"},
+    {EnPassant,   "e6",      S::Matched,     "e5e6"},
+    {EnPassant,   "dxe6",    S::Illegal,     ""},
+    {FoolsMate,   "Qh4#",    S::Matched,     "d8h4"},
+    {FoolsMate,   "Qh4+",    S::NonStandard, "d8h4"},
+    {FoolsMate,   "Qh4",     S::NonStandard, "d8h4"},
+    {Capture,     "Nxd5",    S::Matched,     "c3d5"},
+    {Capture,     "Nd5",     S::NonStandard, "c3d5"},
+    {Capture,     "Nxe4",    S::NonStandard, "c3e4"},
+};
+// clang-format on
+
+TEST(Pgn, ReadsSanAgainstTheLegalMoves) {
+  for (const SanCase& c : SanCases) {
+    Position pos = positionFrom(c.fen);
+    const SanReading reading = readSan(pos, c.san);
+    EXPECT_EQ(int(reading.status), int(c.status)) << c.fen << " " << c.san;
+    EXPECT_EQ(reading.move == NoMove ? "" : std::string(moveToText(reading.move)), c.move)
+        << c.fen << " " << c.san;
+  }
+}
+
+TEST(Pgn, EveryLegalMoveWritesADistinctSanThatReadsBack) {
+  const char* fens[] = {StartFen, ThreeQueens, TwoBishops, Castles, Promotion, EnPassant,
+                        FoolsMate,
+                        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"};
+  for (const char* fen : fens) {
+    Position pos = positionFrom(fen);
+    MoveList legal;
+    generateLegalMoves(pos, legal);
+    std::set<std::string> seen;
+    for (int i = 0; i < legal.count; ++i) {
+      const std::string san = moveToSan(pos, legal.moves[i]);
+      EXPECT_TRUE(seen.insert(san).second) << fen << " " << san;
+      const SanReading reading = readSan(pos, san);
+      EXPECT_EQ(int(reading.status), int(SanStatus::Matched)) << fen << " " << san;
+      EXPECT_EQ(reading.move, legal.moves[i]) << fen << " " << san;
+    }
+  }
+}
+
+TEST(Pgn, SplitsARecordIntoTagsMovesAndResults) {
+  const std::string text =
+      "% an escaped line\n"
+      "[Event \"Say \\\"hi\\\"\"]\n[White \"A\"]\n[Black \"B\"]\n\n"
+      "1.e4 {opening} e5 $1 2. Nf3 (2. f4 exf4 {gambit} (2... d5)) 2... Nc6!? ; rest of line\n"
+      "3. Bb5 {White wins on time} 1-0\n\n"
+      "[White \"C\"]\n1. d4 *\n"
+      "[White \"D\"]\n1. c4 c5\n";
+  const std::vector<PgnGame> games = readPgn(text);
+  ASSERT_EQ(games.size(), 3u);
+
+  EXPECT_EQ(tagValue(games[0], "Event"), "Say \"hi\"");
+  EXPECT_EQ(tagValue(games[0], "Black"), "B");
+  EXPECT_EQ(tagValue(games[0], "Round"), "");
+  EXPECT_EQ(games[0].moves, (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6!?", "Bb5"}));
+  EXPECT_EQ(games[0].result, "1-0");
+  EXPECT_EQ(games[0].finalComment, "White wins on time");
+  EXPECT_EQ(games[0].syntaxError, "");
+
+  EXPECT_EQ(tagValue(games[1], "White"), "C");
+  EXPECT_EQ(games[1].moves, std::vector<std::string>{"d4"});
+  EXPECT_EQ(games[1].result, "*");
+  EXPECT_EQ(games[1].finalComment, "");  // no comment after the last move
+
+  EXPECT_EQ(games[2].moves, (std::vector<std::string>{"c4", "c5"}));
+  EXPECT_EQ(games[2].result, "");
+  EXPECT_EQ(games[2].syntaxError, "no result");
+}
+
+struct GameCase {
+  const char* pgn;
+  bool ok;
+  GameEnd end;        // checked for good games only
+  int plies;
+  const char* error;  // part of the error text of a bad game
+};
+
+using E = GameEnd;
+
+// clang-format off
+constexpr GameCase GameCases[] = {
+    {"[Result \"0-1\"] 1. f3 e5 2. g4 Qh4# {Black mates} 0-1", true, E::Checkmate, 4, ""},
+    {"1. f3 e5 2. g4 Qh4# 1-0",                  false, E::Checkmate, 4, "checkmate but the result is 1-0"},
+    {"[Result \"1-0\"] 1. f3 e5 2. g4 Qh4# 0-1", false, E::Checkmate, 4, "Result tag 1-0"},
+    {"1. e4 e5 2. Ke3 1-0",                      false, E::Other, 2, "move 2. Ke3 matches no legal move"},
+    {"[FEN \"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1\"] 1. Nd2 1/2-1/2",
+                                                 false, E::Other, 0, "1. Nd2 is ambiguous: "},
+    {"1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7 1-0",
+                                                 false, E::Other, 6, "4. Qxf7 should read Qxf7#"},
+    {"1. e4 e5 2. e4-e5 1-0",                    false, E::Other, 2, "2. e4-e5 is not SAN"},
+    // Castling both ways, en passant and a promotion by capture, then adjudicated.
+    {"[FEN \"r3k2r/1P6/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1\"] "
+     "1. exd6 O-O 2. bxa8=Q Rxa8 3. O-O-O {adjudication} 1/2-1/2", true, E::Other, 5, ""},
+    {"[FEN \"k7/8/8/2Q5/8/8/8/7K w - - 0 1\"] 1. Qc7 1/2-1/2", true, E::Stalemate, 1, ""},
+    {"[FEN \"k7/8/8/2Q5/8/8/8/7K w - - 0 1\"] 1. Qc7 1-0",     false, E::Stalemate, 1,
+     "stalemate but the result is 1-0"},
+    {"[FEN \"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1\"] 1. Kxd2 1/2-1/2", true, E::InsufficientMaterial, 1, ""},
+    {"[FEN \"4k3/8/8/8/8/8/3r4/4K3 w - - 0 1\"] 1. Kxd2 0-1",     false, E::InsufficientMaterial, 1,
+     "insufficient material but the result is 0-1"},
+    {"[FEN \"2b1k3/8/8/8/8/8/8/2B1K3 w - - 0 1\"] 1. Bd2 1/2-1/2", true, E::Other, 1, ""},
+    {"[FEN \"3bk3/8/8/8/8/8/8/2B1K3 w - - 0 1\"] 1. Bd2 1/2-1/2",  true, E::InsufficientMaterial, 1, ""},
+    {"1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 1/2-1/2",          true, E::Repetition, 8, ""},
+    {"1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 {White resigns} 0-1", true, E::Other, 8, ""},
+    // The double step leaves an en-passant square that no pawn can use, so the
+    // position after 1. e4 comes back the same at 3. Ng1 and 5. Ng1.
+    {"1. e4 Nf6 2. Nf3 Ng8 3. Ng1 Nf6 4. Nf3 Ng8 5. Ng1 1/2-1/2", true, E::Repetition, 9, ""},
+    {"[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 99 80\"] 80. Ra2 1/2-1/2", true, E::FiftyMoves, 1, ""},
+    {"[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 98 80\"] 80. Ra2 1/2-1/2", true, E::Other, 1, ""},
+    {"[FEN \"4k3/8/8/8/8/8/8/R3K3 b - - 0 80\"] 80... Kd7 81. Ra9 1-0", false, E::Other, 1,
+     "move 81. Ra9 is not SAN"},
+    {"[FEN \"4k3/8/8/8/8/8/8/8 w - - 0 1\"] 1. Kd2 1-0", false, E::Other, 0, "unreadable FEN"},
+    {"1. e4 e5 *",                                false, E::Other, 2, "unfinished game"},
+    {"1. e4 e5 2. Nf3",                           false, E::Other, 0, "no result"},
+};
+// clang-format on
+
+TEST(Pgn, ReplaysGamesAndClassifiesTheirEnd) {
+  for (const GameCase& c : GameCases) {
+    const std::vector<PgnGame> games = readPgn(c.pgn);
+    ASSERT_EQ(games.size(), 1u) << c.pgn;
+    const GameReplay replay = replayGame(games[0]);
+    EXPECT_EQ(replay.ok, c.ok) << c.pgn << "\n" << replay.error;
+    EXPECT_EQ(replay.plies, c.plies) << c.pgn;
+    if (c.ok)
+      EXPECT_EQ(gameEndName(replay.end), std::string(gameEndName(c.end))) << c.pgn;
+    else
+      EXPECT_NE(replay.error.find(c.error), std::string::npos) << c.pgn << "\n" << replay.error;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// vell-tool pgncheck
+
+std::string writeTempFile(const char* name, const std::string& text) {
+  const std::string path = testing::TempDir() + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(PgncheckTool, PrintsALinePerGameAndFailsOnAnyBadGame) {
+  const std::string good =
+      "[White \"Vell A\"]\n[Black \"Vell B\"]\n[Result \"0-1\"]\n\n"
+      "1. f3 {+0.10/3 0.1s} e5 2. g4 Qh4# {Black mates} 0-1\n\n";
+  const std::string bad = "[White \"Vell B\"]\n[Black \"Vell A\"]\n\n1. e4 e5 2. Ke3 {oops} 1-0\n";
+
+  const ToolRun pass = runTool("pgncheck " + writeTempFile("pgncheck-good.pgn", good));
+  EXPECT_EQ(pass.exitCode, 0);
+  EXPECT_EQ(pass.lines, (std::vector<std::string>{
+                            "game 1: Vell A - Vell B, 0-1, 4 plies, checkmate {Black mates}",
+                            "1 games, 0 with errors"}));
+
+  const ToolRun fail = runTool("pgncheck " + writeTempFile("pgncheck-bad.pgn", good + bad));
+  EXPECT_EQ(fail.exitCode, 1);
+  ASSERT_EQ(fail.lines.size(), 3u);
+  EXPECT_EQ(fail.lines[1],
+            "game 2: Vell B - Vell A, 1-0, 2 plies, ERROR: move 2. Ke3 matches no legal move {oops}");
+  EXPECT_EQ(fail.lines[2], "2 games, 1 with errors");
+
+  EXPECT_EQ(runTool("pgncheck " + writeTempFile("pgncheck-empty.pgn", "\n")).exitCode, 1);
+}
+
+TEST(PgncheckTool, BadArgumentsExitWithUsage) {
+  for (const char* arguments : {"pgncheck", "pgncheck a.pgn b.pgn", "pgncheck /nonexistent/x.pgn"}) {
+    const ToolRun run = runTool(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_TRUE(run.lines.empty()) << arguments;
+  }
+}
+
+}  // namespace
