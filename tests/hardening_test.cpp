@@ -103,9 +103,10 @@ std::string brokenFen(Random& r) {
 }
 
 std::string moveTokens(Random& r) {
+  static const std::string overlong(300, 'q');
   static const char* tokens[] = {"e2e4", "e7e5", "g1f3", "b8c6", "0000", "e1g1", "e8c8", "e7e8q",
                                  "a7a8N", "e2e4e5e6e7", "zz", "i9j0", "a1a1", "h8h8", "e2", "E2E4",
-                                 "e2e4 ", "d2d4", "d7d5", "c1h6", std::string(300, 'q').c_str()};
+                                 "e2e4 ", "d2d4", "d7d5", "c1h6", overlong.c_str()};
   std::string line;
   for (int n = r.below(12); n > 0; --n) line += std::string(r.below(3) ? " " : "   ") + tokens[r.below(21)];
   return line;
@@ -214,7 +215,9 @@ long virtualMegabytes(int pid) {
 }
 
 // The 64-bit engine's table follows the Hash value, and the old table is freed.
+// (A sanitized engine keeps freed memory mapped for a while: nothing to measure.)
 TEST(EnginesTableMemory, FollowsTheHashValue) {
+  if (Sanitized) GTEST_SKIP();
   const std::string engine = enginePaths().front();
   EngineSession session(engine);
   std::vector<std::string> lines;
@@ -232,6 +235,26 @@ TEST(EnginesTableMemory, FollowsTheHashValue) {
     EXPECT_GE(grown, c.megabytes) << c.hash;
     EXPECT_LE(grown, c.megabytes + 8) << c.hash;
   }
+}
+
+// A new table size that arrives during a search waits for the search's answer:
+// the running search keeps its table.
+TEST(EnginesTableMemory, ResizeDuringASearchWaitsForTheAnswer) {
+  if (Sanitized) GTEST_SKIP();
+  const std::string engine = enginePaths().front();
+  EngineSession session(engine);
+  std::vector<std::string> lines;
+  session.send("isready\n");
+  ASSERT_TRUE(session.readUntil("readyok", lines, Patience));
+  const long before = virtualMegabytes(session.pid());
+  session.send("position startpos\ngo infinite\nsetoption name Hash value 512\nisready\n");
+  ASSERT_TRUE(session.readUntil("readyok", lines, Patience));
+  EXPECT_LE(virtualMegabytes(session.pid()), before + 8) << "the table stays during the search";
+  session.send("stop\n");
+  ASSERT_TRUE(session.readUntil("bestmove ", lines, Patience));
+  session.send("isready\n");
+  ASSERT_TRUE(session.readUntil("readyok", lines, Patience));
+  EXPECT_GE(virtualMegabytes(session.pid()), before + 512 - 64) << "and is replaced after it";
 }
 
 // Without the memory for the table it asks for, the engine takes the largest
