@@ -73,12 +73,6 @@ void generateQuietChecks(Position& pos, MoveList& list);
 template <Colour Us>
 void generateEvasions(Position& pos, MoveList& list);
 
-// Castling, each appended with its history score only when legal right now.
-void addWhiteShortCastle(Position& pos, MoveList& list);
-void addWhiteLongCastle(Position& pos, MoveList& list);
-void addBlackShortCastle(Position& pos, MoveList& list);
-void addBlackLongCastle(Position& pos, MoveList& list);
-
 using EvasionGenerator = void (*)(Position&, MoveList&);
 using CaptureGenerator = void (*)(Position&, MoveList&, Bitboard);
 using QuietGenerator = void (*)(Position&, MoveList&, Bitboard);

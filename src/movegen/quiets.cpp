@@ -6,56 +6,46 @@
 
 namespace {
 
-// One castling move: the right it needs, where king and rook stand, the squares
-// that must be empty, and the king's squares that must not be attacked, in the
-// order they are tested.
-struct CastleRoute {
-  uint8_t right;
-  Colour us;
-  Square kingFrom, kingTo, rookFrom;
-  Bitboard mustBeEmpty;
-  Square mustBeSafe[3];
-};
-
-// Squares between king and rook: f1 g1 = 0x60, b1 c1 d1 = 0x0E, and the same on
-// rank 8. b1 / b8 must be empty but may be attacked: the king never crosses it.
-// clang-format off
-constexpr CastleRoute WhiteShort = {WhiteKingSide,  White, E1, G1, H1, 0x60,           {E1, F1, G1}};
-constexpr CastleRoute WhiteLong  = {WhiteQueenSide, White, E1, C1, A1, 0x0E,           {E1, D1, C1}};
-constexpr CastleRoute BlackShort = {BlackKingSide,  Black, E8, G8, H8, 0x60ull << 56,  {E8, F8, G8}};
-constexpr CastleRoute BlackLong  = {BlackQueenSide, Black, E8, C8, A8, 0x0Eull << 56,  {E8, D8, C8}};
-// clang-format on
-
-void addCastle(Position& pos, MoveList& list, const CastleRoute& route) {
-  const int king = pieceCode(King, route.us);
-  if (!(pos.castleRights & route.right) || pos.board[route.kingFrom] != king ||
-      pos.board[route.rookFrom] != pieceCode(Rook, route.us) ||
-      (occupancy(pos) & route.mustBeEmpty))
-    return;
-  for (Square s : route.mustBeSafe)
-    if (isSquareAttacked(pos, s, opposite(route.us))) return;
-  appendMove(list, makeMoveCode(route.kingFrom, route.kingTo, MoveKindCastle),
-             history[king][route.kingTo]);
+// The squares strictly between a and b, two squares of one rank.
+constexpr Bitboard squaresBetween(Square a, Square b) {
+  Bitboard set = 0;
+  for (Square s = (a < b ? a : b) + 1; s < (a < b ? b : a); ++s) set |= bitOf(s);
+  return set;
 }
 
-// The two castling routines of each colour, short first.
-using CastleRoutine = void (*)(Position&, MoveList&);
-constexpr CastleRoutine ShortCastle[2] = {addWhiteShortCastle, addBlackShortCastle};
-constexpr CastleRoutine LongCastle[2] = {addWhiteLongCastle, addBlackLongCastle};
+// Castling number Index of CastlingRows, appended with its history score when it
+// is legal right now: the right is held, king and rook stand at home, the squares
+// between them are empty, and the king's start, crossing and landing squares are
+// not attacked (tested in that order). The b-file square of the long castling
+// must be empty but may be attacked: the king never crosses it.
+template <int Index>
+void addCastle(Position& pos, MoveList& list) {
+  constexpr CastlingRow Row = CastlingRows[Index];
+  constexpr Bitboard MustBeEmpty = squaresBetween(Row.kingFrom, Row.rookFrom);
+  constexpr Square MustBeSafe[3] = {Row.kingFrom, (Row.kingFrom + Row.kingTo) / 2, Row.kingTo};
+  const int king = pieceCode(King, Row.colour);
+  if (!(pos.castleRights & Row.right) || pos.board[Row.kingFrom] != king ||
+      pos.board[Row.rookFrom] != pieceCode(Rook, Row.colour) || (occupancy(pos) & MustBeEmpty))
+    return;
+  for (Square s : MustBeSafe)
+    if (isSquareAttacked(pos, s, opposite(Row.colour))) return;
+  appendMove(list, makeMoveCode(Row.kingFrom, Row.kingTo, MoveKindCastle),
+             history[king][Row.kingTo]);
+}
 
-// Square the rook lands on when Us castles short / long.
+// Us's short and long castling, as indices of CastlingRows.
 template <Colour Us>
-constexpr Square ShortRookTo = Us == White ? F1 : F8;
+constexpr int ShortCastling = Us == White ? 0 : 2;
 template <Colour Us>
-constexpr Square LongRookTo = Us == White ? D1 : D8;
-template <Colour Us>
-constexpr Square ShortKingTo = Us == White ? G1 : G8;
-template <Colour Us>
-constexpr Square LongKingTo = Us == White ? C1 : C8;
-template <Colour Us>
-constexpr uint8_t ShortRight = Us == White ? WhiteKingSide : BlackKingSide;
-template <Colour Us>
-constexpr uint8_t LongRight = Us == White ? WhiteQueenSide : BlackQueenSide;
+constexpr int LongCastling = Us == White ? 1 : 3;
+
+// Castling number Index, when its right is held and the square Probe names (the
+// king's or the rook's landing square) lies in squares.
+template <int Index, Square CastlingRow::*Probe>
+void addCastleOnto(Position& pos, MoveList& list, Bitboard squares) {
+  constexpr CastlingRow Row = CastlingRows[Index];
+  if ((pos.castleRights & Row.right) && (bitOf(Row.*Probe) & squares)) addCastle<Index>(pos, list);
+}
 
 // Single pushes of pawns onto dests (from = to - push), then double pushes of
 // pawns on their second rank through an empty square onto dests, all scored
@@ -115,17 +105,10 @@ Bitboard addDiscoveredChecks(const Position& pos, MoveList& list, Square t) {
 
 }  // namespace
 
-void addWhiteShortCastle(Position& pos, MoveList& list) { addCastle(pos, list, WhiteShort); }
-void addWhiteLongCastle(Position& pos, MoveList& list) { addCastle(pos, list, WhiteLong); }
-void addBlackShortCastle(Position& pos, MoveList& list) { addCastle(pos, list, BlackShort); }
-void addBlackLongCastle(Position& pos, MoveList& list) { addCastle(pos, list, BlackLong); }
-
 template <Colour Us>
 void generateQuiets(Position& pos, MoveList& list, Bitboard targets) {
-  if ((pos.castleRights & ShortRight<Us>)&&(bitOf(ShortKingTo<Us>) & targets))
-    ShortCastle[Us](pos, list);
-  if ((pos.castleRights & LongRight<Us>)&&(bitOf(LongKingTo<Us>) & targets))
-    LongCastle[Us](pos, list);
+  addCastleOnto<ShortCastling<Us>, &CastlingRow::kingTo>(pos, list, targets);
+  addCastleOnto<LongCastling<Us>, &CastlingRow::kingTo>(pos, list, targets);
 
   const Bitboard free = targets & ~occupancy(pos);
   auto score = [&pos](Square from, Square to) { return history[pos.board[from]][to]; };
@@ -154,10 +137,8 @@ void generateQuietChecks(Position& pos, MoveList& list) {
   });
 
   const Bitboard rookLines = rookAttacks(t, occ);
-  if ((pos.castleRights & ShortRight<Us>)&&(bitOf(ShortRookTo<Us>) & rookLines))
-    ShortCastle[Us](pos, list);
-  if ((pos.castleRights & LongRight<Us>)&&(bitOf(LongRookTo<Us>) & rookLines))
-    LongCastle[Us](pos, list);
+  addCastleOnto<ShortCastling<Us>, &CastlingRow::rookTo>(pos, list, rookLines);
+  addCastleOnto<LongCastling<Us>, &CastlingRow::rookTo>(pos, list, rookLines);
 }
 
 template void generateQuiets<White>(Position&, MoveList&, Bitboard);
