@@ -195,14 +195,10 @@ TEST_P(Hardening, PlaysWithTheLargestTable) {
   answerAfter(GetParam(), "setoption name Hash value 5000\n", "position startpos moves g1f3", 6);
 }
 
-std::string engineName(const testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param.substr(info.param.rfind('/') + 1);
-  for (char& c : name)
-    if (c == '-') c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, Hardening, testing::ValuesIn(enginePaths()), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Hardening, testing::ValuesIn(enginePaths()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return engineLabel(info.param);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Hardening);
 
 // Virtual memory of a process, in MB, from /proc.
@@ -220,17 +216,14 @@ TEST(EnginesTableMemory, FollowsTheHashValue) {
   if (Sanitized) GTEST_SKIP();
   const std::string engine = enginePaths().front();
   EngineSession session(engine);
-  std::vector<std::string> lines;
-  session.send("setoption name Hash value 1\nisready\n");
-  ASSERT_TRUE(session.readUntil("readyok", lines, Patience));
+  ASSERT_TRUE(session.sendAndSync("setoption name Hash value 1\n", Patience));
   const long base = virtualMegabytes(session.pid()) - 1;
   struct Case {
     int hash;
     long megabytes;
   };
   for (const Case c : {Case{3, 2}, Case{100, 64}, Case{256, 256}, Case{1, 1}, Case{3000, 2048}}) {
-    session.send("setoption name Hash value " + std::to_string(c.hash) + "\nisready\n");
-    ASSERT_TRUE(session.readUntil("readyok", lines, Patience));
+    ASSERT_TRUE(session.sendAndSync("setoption name Hash value " + std::to_string(c.hash) + "\n", Patience));
     const long grown = virtualMegabytes(session.pid()) - base;
     EXPECT_GE(grown, c.megabytes) << c.hash;
     EXPECT_LE(grown, c.megabytes + 8) << c.hash;
@@ -243,17 +236,14 @@ TEST(EnginesTableMemory, ResizeDuringASearchWaitsForTheAnswer) {
   if (Sanitized) GTEST_SKIP();
   const std::string engine = enginePaths().front();
   EngineSession session(engine);
-  std::vector<std::string> lines;
-  session.send("isready\n");
-  ASSERT_TRUE(session.readUntil("readyok", lines, Patience));
+  ASSERT_TRUE(session.sendAndSync("", Patience));
   const long before = virtualMegabytes(session.pid());
-  session.send("position startpos\ngo infinite\nsetoption name Hash value 512\nisready\n");
-  ASSERT_TRUE(session.readUntil("readyok", lines, Patience));
+  ASSERT_TRUE(session.sendAndSync("position startpos\ngo infinite\nsetoption name Hash value 512\n", Patience));
   EXPECT_LE(virtualMegabytes(session.pid()), before + 8) << "the table stays during the search";
   session.send("stop\n");
+  std::vector<std::string> lines;
   ASSERT_TRUE(session.readUntil("bestmove ", lines, Patience));
-  session.send("isready\n");
-  ASSERT_TRUE(session.readUntil("readyok", lines, Patience));
+  ASSERT_TRUE(session.sendAndSync("", Patience));
   EXPECT_GE(virtualMegabytes(session.pid()), before + 512 - 64) << "and is replaced after it";
 }
 
@@ -270,8 +260,7 @@ TEST(EnginesTableMemory, ShrinksWhenMemoryIsShort) {
   const long size = virtualMegabytes(session.pid());
   EXPECT_GT(size, 128);
   EXPECT_LT(size, 400);
-  session.send("setoption name Hash value 16\nisready\n");
-  EXPECT_TRUE(session.readUntil("readyok", lines, Patience));
+  EXPECT_TRUE(session.sendAndSync("setoption name Hash value 16\n", Patience));
 }
 
 }  // namespace

@@ -104,6 +104,13 @@ EngineRun runEngine(const std::string& path, const std::string& input, bool clos
   return run;
 }
 
+std::string engineLabel(const std::string& path) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
 std::vector<std::string> enginePaths() {
   std::vector<std::string> paths;
   std::stringstream list(VELL_ENGINE_PATHS);
@@ -175,6 +182,12 @@ void EngineSession::send(const std::string& text) {
       done += size_t(n);
     }
   }
+}
+
+bool EngineSession::sendAndSync(const std::string& text, int timeoutMs) {
+  send(text + "isready\n");
+  std::vector<std::string> lines;
+  return readUntil("readyok", lines, timeoutMs);
 }
 
 void EngineSession::closeInput() {

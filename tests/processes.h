@@ -28,6 +28,9 @@ class EngineSession {
   EngineSession& operator=(const EngineSession&) = delete;
 
   void send(const std::string& text);
+  // Sends text (possibly empty) and "isready", and waits for "readyok": every
+  // command before it has then been handled.
+  bool sendAndSync(const std::string& text, int timeoutMs);
   // Reads lines until one starts with prefix (returned last) or timeoutMs passes.
   // Lines read are also kept in transcript(). Returns false on timeout or end.
   bool readUntil(const std::string& prefix, std::vector<std::string>& lines, int timeoutMs);
@@ -49,6 +52,9 @@ class EngineSession {
   std::string pending_;
   std::string transcript_;
 };
+
+// A test-name label for an engine path: its file name with '_' for '-'.
+std::string engineLabel(const std::string& path);
 
 // The engine executables under test, from the build.
 std::vector<std::string> enginePaths();

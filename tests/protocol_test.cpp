@@ -127,15 +127,10 @@ TEST_P(Protocol, LinksOnlyTheCRuntime) {
   }
 }
 
-std::string engineName(const testing::TestParamInfo<std::string>& info) {
-  std::string name = editionOf(info.param).suffix;
-  for (char& c : name) {
-    if (c == '-') c = '_';
-  }
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, Protocol, testing::ValuesIn(enginePaths()), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Protocol, testing::ValuesIn(enginePaths()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return engineLabel(info.param);
+                         });
 // The 32-bit unit-test build has no engines to drive.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Protocol);
 

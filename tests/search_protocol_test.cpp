@@ -141,9 +141,7 @@ TEST_P(Search, PonderSearchThatEndsByItselfWaits) {
   EXPECT_EQ(countPrefix(engine.readFor(300), "readyok"), 0) << "the wait reads no commands";
   engine.send("stop\n");
   searchLines(engine);
-  engine.send("isready\n");
-  std::vector<std::string> ready;
-  EXPECT_TRUE(engine.readUntil("readyok", ready, Patience));
+  EXPECT_TRUE(engine.sendAndSync("", Patience));
 }
 
 TEST_P(Search, QuitDuringASearchPrintsNoAnswer) {
@@ -170,9 +168,7 @@ TEST_P(Search, EndOfInputDuringASearch) {
 
 TEST_P(Search, ClockSearchAnswersWithinTheClock) {
   EngineSession engine(GetParam());
-  engine.send("uci\nisready\n");
-  std::vector<std::string> ready;
-  ASSERT_TRUE(engine.readUntil("readyok", ready, Patience));
+  ASSERT_TRUE(engine.sendAndSync("uci\n", Patience));
   const auto start = std::chrono::steady_clock::now();
   engine.send("position startpos moves e2e4 e7e5\ngo wtime 300 btime 300\n");
   searchLines(engine);
@@ -198,14 +194,10 @@ TEST_P(Search, PositionWithoutKingsIsNeverSearched) {
   }
 }
 
-std::string engineName(const testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param.substr(info.param.rfind('/') + 1);
-  for (char& c : name)
-    if (c == '-') c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, Search, testing::ValuesIn(enginePaths()), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Search, testing::ValuesIn(enginePaths()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return engineLabel(info.param);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Search);
 
 // Node counts of the final line of "go depth" searches.

@@ -72,99 +72,45 @@ bool startEvasionNode(Position& pos, int ply, MoveList& list, int& qdepth) {
   return list.count > 0;
 }
 
-}  // namespace
-
-namespace {
-
-// Searches one move of a zero-window quiescence node and raises best; true on a
-// beta cut-off. A known child check state saves the test after the move.
-template <bool ChildInCheckKnown>
-bool qMove(Position& pos, Move m, int beta, int qdepth, int ply, int& best) {
+// Searches one move of a quiescence node and raises best and alpha; an open window
+// (Pv) also takes the move and the child's line into line. True on a beta
+// cut-off. A zero-window node has alpha = beta - 1, so any move that raises its
+// alpha cuts off. A known child check state saves the test after the move.
+template <bool Pv, bool ChildInCheckKnown>
+bool quiescenceMove(Position& pos, Move m, int& alpha, int beta, int qdepth, int ply, int& best,
+                    PvLine* line) {
   UndoRecord undo;
   makeMove(pos, undo, m);
   const int k = ChildInCheckKnown ? 1 : sideToMoveInCheck(pos);
-  const int v = -QSearch[k](pos, 1 - beta, qdepth - 1, ply + 1);
-  unmakeMove(pos, undo, m);
-  if (v <= best) return false;
-  best = v;
-  return v >= beta;
-}
-
-}  // namespace
-
-template <bool InCheck>
-int qSearch(Position& pos, int beta, int qdepth, int ply) {
-  int alpha = beta - 1;
-  int score;
-  if (qPrologue(pos, alpha, beta, ply, score)) return score;
-
-  MoveList list;
-  int best = ScoreNone;
-  if constexpr (InCheck) {
-    if (!startEvasionNode(pos, ply, list, qdepth)) return ply - MateScore;
-    for (int i = 0; i < list.count; ++i)
-      if (qMove<false>(pos, list.moves[i], beta, qdepth, ply, best)) return best;
-    return best;
-  } else {
-    const int eval = evaluate(pos);
-    if (eval >= beta) return eval;
-    best = eval;
-    enterNode(pos, ply, 0, NoMove);
-    const Bitboard targets = deltaTargets(pos, eval, beta, best);
-    clearMoveList(list);
-    GeneratorTables.captures[pos.sideToMove](pos, list, targets);
-    for (int i = 0; i < list.count; ++i) {
-      const Move m = list.moves[i];
-      if (isLegal(pos, m) && !losesExchange(pos, m) && qMove<false>(pos, m, beta, qdepth, ply, best))
-        return best;
-    }
-    if (qdepth < 0) return best;
-    clearMoveList(list);
-    GeneratorTables.quietChecks[pos.sideToMove](pos, list);
-    for (int i = 0; i < list.count; ++i) {
-      const Move m = list.moves[i];
-      if (isLegal(pos, m) && see(pos, m) >= 0 && qMove<true>(pos, m, beta, qdepth, ply, best))
-        return best;
-    }
-    return best;
-  }
-}
-
-namespace {
-
-// One move of an open-window quiescence node: searches it and updates best, alpha
-// and the line. Returns true on a beta cut-off.
-template <bool ChildInCheckKnown>
-bool pvQMove(Position& pos, Move m, int& alpha, int beta, int qdepth, int ply, int& best,
-             PvLine& line) {
   PvLine child;
   child.count = 0;
-  UndoRecord undo;
-  makeMove(pos, undo, m);
-  const int k = ChildInCheckKnown ? 1 : sideToMoveInCheck(pos);
-  const int v = -PvQSearch[k](pos, -beta, -alpha, qdepth - 1, ply + 1, child);
+  const int v = Pv ? -PvQSearch[k](pos, -beta, -alpha, qdepth - 1, ply + 1, child)
+                   : -QSearch[k](pos, -alpha, qdepth - 1, ply + 1);
   unmakeMove(pos, undo, m);
   if (v <= best) return false;
   best = v;
   if (v <= alpha) return false;
   alpha = v;
-  extendPvLine(line, m, child);
+  if constexpr (Pv) extendPvLine(*line, m, child);
   return v >= beta;
 }
 
-}  // namespace
-
-template <bool InCheck>
-int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& line) {
+// Both quiescence kinds. Only the zero window prunes: it drops cheap victims far
+// below beta and captures that lose material; the open window searches every
+// legal capture and keeps its line.
+template <bool Pv, bool InCheck>
+int quiescence(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine* line) {
   int score;
   if (qPrologue(pos, alpha, beta, ply, score)) return score;
 
   MoveList list;
   int best = ScoreNone;
   if constexpr (InCheck) {
+    // No standing pat in check: every evasion is searched.
     if (!startEvasionNode(pos, ply, list, qdepth)) return ply - MateScore;
     for (int i = 0; i < list.count; ++i)
-      if (pvQMove<false>(pos, list.moves[i], alpha, beta, qdepth, ply, best, line)) return best;
+      if (quiescenceMove<Pv, false>(pos, list.moves[i], alpha, beta, qdepth, ply, best, line))
+        return best;
     return best;
   } else {
     const int eval = evaluate(pos);
@@ -172,11 +118,13 @@ int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& l
     best = eval;
     if (eval > alpha) alpha = eval;
     enterNode(pos, ply, 0, NoMove);
+    const Bitboard targets = Pv ? AllSquares : deltaTargets(pos, eval, beta, best);
     clearMoveList(list);
-    GeneratorTables.captures[pos.sideToMove](pos, list, AllSquares);
+    GeneratorTables.captures[pos.sideToMove](pos, list, targets);
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
-      if (isLegal(pos, m) && pvQMove<false>(pos, m, alpha, beta, qdepth, ply, best, line))
+      if (isLegal(pos, m) && (Pv || !losesExchange(pos, m)) &&
+          quiescenceMove<Pv, false>(pos, m, alpha, beta, qdepth, ply, best, line))
         return best;
     }
     if (qdepth < 0) return best;
@@ -185,11 +133,23 @@ int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& l
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
       if (isLegal(pos, m) && see(pos, m) >= 0 &&
-          pvQMove<true>(pos, m, alpha, beta, qdepth, ply, best, line))
+          quiescenceMove<Pv, true>(pos, m, alpha, beta, qdepth, ply, best, line))
         return best;
     }
     return best;
   }
+}
+
+}  // namespace
+
+template <bool InCheck>
+int qSearch(Position& pos, int beta, int qdepth, int ply) {
+  return quiescence<false, InCheck>(pos, beta - 1, beta, qdepth, ply, nullptr);
+}
+
+template <bool InCheck>
+int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& line) {
+  return quiescence<true, InCheck>(pos, alpha, beta, qdepth, ply, &line);
 }
 
 template int qSearch<false>(Position&, int, int, int);

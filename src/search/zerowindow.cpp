@@ -56,10 +56,18 @@ bool isEligible(const MovePicker& picker, const MoveFacts& facts, int n, int bes
          best > -MateThreshold && n >= FirstPrunableMove;
 }
 
+// Where a zero-window node stands before it looks at moves.
+struct NodeStart {
+  Move hashMove;  // the table move, or NoMove
+  int eval;       // the static evaluation; not needed (and 0) in check
+};
+
 // The common prologue: node count, ply cap, selective depth, mate-distance bounds,
-// draw and table. Returns true with the node's score in score when the node ends
-// here; otherwise beta may have been narrowed and hashMove holds the table move.
-bool zeroWindowPrologue(Position& pos, int& beta, int depth, int ply, Move& hashMove, int& score) {
+// draw, table and, out of check, the static evaluation. Returns true with the
+// node's score in score when the node ends here; otherwise beta may have been
+// narrowed and start holds the table move and the evaluation.
+template <bool InCheck>
+bool zeroWindowPrologue(Position& pos, int& beta, int depth, int ply, NodeStart& start, int& score) {
   countNode();
   if (ply == MaxPly) {
     score = evaluate(pos);
@@ -69,8 +77,10 @@ bool zeroWindowPrologue(Position& pos, int& beta, int depth, int ply, Move& hash
   int alpha = beta - 1;
   if (settledByBoundsOrDraw(pos, alpha, beta, ply, score)) return true;
   const TTHit hit = ttProbe(pos, ply);
-  hashMove = hit.move;
-  return ttCutoff(hit, depth, beta, score);
+  start.hashMove = hit.move;
+  if (ttCutoff(hit, depth, beta, score)) return true;
+  start.eval = InCheck ? 0 : evaluate(pos);
+  return false;
 }
 
 // Null move with verification: true, with the score, when giving the opponent a
@@ -149,13 +159,13 @@ void buildMoveCountTables() {
 template <ZeroWindowKind Node, bool InCheck>
 int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags) {
   if (depth < ShallowDepth) return shallowSearch<InCheck>(pos, beta, depth, ply, flags);
-  Move hashMove;
+  NodeStart start;
   int score;
-  if (zeroWindowPrologue(pos, beta, depth, ply, hashMove, score)) return score;
+  if (zeroWindowPrologue<InCheck>(pos, beta, depth, ply, start, score)) return score;
 
-  int eval = 0;
+  const int eval = start.eval;
+  Move hashMove = start.hashMove;
   if constexpr (!InCheck) {
-    eval = evaluate(pos);
     if (hasOwnPieces(pos) && isPlainBound(beta) && (flags & 1) && eval >= beta &&
         nullMoveCuts(pos, beta, depth, ply, eval, score))
       return score;
@@ -175,13 +185,12 @@ int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags) {
 template <bool InCheck>
 int shallowSearch(Position& pos, int beta, int depth, int ply, int flags) {
   if (depth < QuiescenceDepth) return qSearch<InCheck>(pos, beta, 0, ply);
-  Move hashMove;
+  NodeStart start;
   int score;
-  if (zeroWindowPrologue(pos, beta, depth, ply, hashMove, score)) return score;
+  if (zeroWindowPrologue<InCheck>(pos, beta, depth, ply, start, score)) return score;
 
-  int eval = 0;
+  const int eval = start.eval;
   if constexpr (!InCheck) {
-    eval = evaluate(pos);
     const int razorBound = beta - RazorMarginPerDepth * depth;
     if (eval < razorBound && isPlainBound(beta)) {
       const int v = qSearch<false>(pos, razorBound, 0, ply);
@@ -201,7 +210,7 @@ int shallowSearch(Position& pos, int beta, int depth, int ply, int flags) {
     }
   }
 
-  return searchMoves<Loop::Shallow, InCheck>(pos, beta, depth, ply, hashMove, eval);
+  return searchMoves<Loop::Shallow, InCheck>(pos, beta, depth, ply, start.hashMove, eval);
 }
 
 template int zeroWindowSearch<ZeroWindowKind::Cut, false>(Position&, int, int, int, int);
