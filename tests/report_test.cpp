@@ -1,7 +1,9 @@
 // Search output texts, the traffic gate and the option command that sets it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "search/options.h"
 #include "search/report.h"
@@ -45,6 +47,28 @@ TEST(Report, PvTexts) {
   for (int i = 0; i < MaxPvMoves; ++i) line.moves[i] = makeMoveCode(B7, B8, WhiteKnight);
   formatPv(text, sizeof text, line);
   EXPECT_EQ(std::string(text).size(), 3u + 6u * MaxPvMoves);
+}
+
+// The fill counts the sampled slots that this generation wrote, never a slot that
+// was only cleared, and reading it changes nothing in the table.
+TEST(Report, HashfullCountsTheCurrentGenerationsSlots) {
+  const uint8_t savedGeneration = searchGeneration;
+  ttResize(1);
+  searchGeneration = 0;
+  EXPECT_EQ(ttHashfull(), 0) << "an empty table, also in generation 0";
+  Position pos{};
+  for (uint64_t i = 0; i < 500; ++i) {
+    pos.key = (i + 1) << 32 | i;  // slot i of the table
+    ttStore(pos, NoMove, 2, 0, BoundUpper, 0);
+  }
+  const TTEntry* entries = transpositionTable.entry;
+  const std::vector<TTEntry> before(entries, entries + transpositionTable.entries);
+  EXPECT_EQ(ttHashfull(), 500);
+  EXPECT_EQ(std::memcmp(before.data(), entries, transpositionTable.bytes), 0);
+  ++searchGeneration;
+  EXPECT_EQ(ttHashfull(), 0) << "entries of an earlier search";
+  searchGeneration = savedGeneration;
+  ttResize(DefaultHashMb);
 }
 
 class Options : public testing::Test {

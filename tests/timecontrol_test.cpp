@@ -145,9 +145,6 @@ TEST(CheckTime, EndsTheSearchAtItsLimits) {
 }
 
 TEST(CheckTime, SoftLimitsWaitForTheIterationUnlessTimeIsShort) {
-  prepareCheck("go movetime 50", 4, 0, 100);
-  timeBudget.softStopAllowed = 0;
-  EXPECT_FALSE(checkEnds());
   prepareCheck("go wtime 60000", 4, 0, 1600);
   timeBudget.softStopAllowed = 0;
   EXPECT_FALSE(checkEnds()) << "the target waits for the iteration";
@@ -160,6 +157,32 @@ TEST(CheckTime, SoftLimitsWaitForTheIterationUnlessTimeIsShort) {
   timeBudget.timeFactor = 2.0;
   timeBudget.softStopAllowed = 1;
   EXPECT_FALSE(checkEnds()) << "the factor stretches the target";
+}
+
+// The move time holds inside an iteration too, whatever clock values come with
+// it; the iteration factor may shorten it but never stretch it.
+TEST(CheckTime, MoveTimeIsACeiling) {
+  struct Case {
+    const char* go;
+    int elapsedMs;
+    double factor;
+    int32_t softStopAllowed;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"go movetime 300", 250, 1.0, 1, false},
+      {"go movetime 300", 310, 1.0, 0, true},
+      {"go movetime 300 wtime 60000 btime 60000", 310, 1.0, 0, true},
+      {"go movetime 300", 310, 4.0, 1, true},
+      {"go movetime 300", 100, 0.5, 1, false},
+      {"go movetime 300", 160, 0.5, 0, true},
+  };
+  for (const Case& c : cases) {
+    prepareCheck(c.go, 4, 0, c.elapsedMs);
+    timeBudget.timeFactor = c.factor;
+    timeBudget.softStopAllowed = c.softStopAllowed;
+    EXPECT_EQ(checkEnds(), c.ends) << c.go << " after " << c.elapsedMs << " ms, factor " << c.factor;
+  }
 }
 
 TEST(CheckTime, StopAndPonderhitEndTheSearch) {

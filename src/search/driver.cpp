@@ -1,6 +1,7 @@
 // Iterative deepening and the root search. Every search ends by SearchAborted,
 // thrown by the time check or by the driver itself after a found mate; the
-// result of the last completed iteration is then reported.
+// result of the last completed iteration is then reported. A position without a
+// legal move, or without both kings, is answered without any iteration.
 #include "search/driver.h"
 
 #include <cstring>
@@ -19,6 +20,7 @@ SearchResult searchResult;
 namespace {
 
 constexpr int FirstIterationDepth = 2;
+constexpr int DrawScore = 0;
 constexpr int ClearBestMargin = 150;
 // Seconds between currmove lines for a root move that is not worth one anyway.
 constexpr double CurrmoveInterval = 1000.0;
@@ -66,13 +68,18 @@ void prepareRoot(Position& pos) {
   pos.plyRecord = &root;
 }
 
-// The iterations; leaves only by SearchAborted.
+// The iterations; leaves by SearchAborted, or at once when the side to move has
+// no legal move: then it is mated or stalemated.
 void deepen(Position& pos) {
   static MoveList rootMoves;
   prepareRoot(pos);
   selDepth = 0;
   searchLimits.ponderhitReceived = 0;
   buildRootMoves(pos, rootMoves);
+  if (rootMoves.count == 0) {
+    searchResult.score = searchStack[0].inCheck ? -MateScore : DrawScore;
+    return;
+  }
   double previousFactor = 1.0;
   int previousScore = ScoreNone;
   iterationDepth = FirstIterationDepth;
@@ -119,11 +126,15 @@ void iterativeDeepening(const Position& pos) {
   searching = true;
   try {
     startClock(searchClock);
-    // Without both kings there is nothing to search; the answer is that of a
-    // position without moves.
-    if (hasBothKings(copy)) deepen(copy);
+    // Without both kings there is nothing to search; it scores as a draw.
+    if (hasBothKings(copy))
+      deepen(copy);
+    else
+      searchResult.score = DrawScore;
   } catch (const SearchAborted&) {
   }
+  // The final line and the answer wait together while the GUI may not have them yet.
+  waitForRelease();
   const SearchResult& r = searchResult;
   printPvInfo(r.score, r.depth, r.selDepth, r.pv);
   printBestMove(r.bestMove, r.pv);

@@ -27,7 +27,8 @@ bool searchInProgress();
 void resetSearch(const Position& pos);
 
 // Searches a private copy of pos until a limit, "stop" or a found mate ends the
-// search, then prints the result and the best move.
+// search, waits while a ponder or infinite search may not answer yet, then prints
+// the result and the best move.
 void iterativeDeepening(const Position& pos);
 
 // The legal moves of pos, the table move first; also clears history and killers.

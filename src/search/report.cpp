@@ -1,5 +1,5 @@
-// Search output in the protocol's formats. Lines are built whole and written at
-// once; only the answer is flushed explicitly (pipes are unbuffered anyway).
+// Search output in the protocol's formats. Lines are built whole, written at once
+// and flushed, so that none waits in a buffer whatever standard output is.
 #include "search/report.h"
 
 #include <cinttypes>
@@ -10,6 +10,7 @@
 #include "platform/output.h"
 #include "search/options.h"
 #include "search/timecontrol.h"
+#include "search/tt.h"
 
 double lastInfoTime = 0.0;
 double lastCurrmoveTime = 0.0;
@@ -23,14 +24,15 @@ constexpr double InfoInterval = 1000.0;
 // Longest text a line can need: 127 moves of six characters and the fields.
 constexpr size_t LineSize = 1024 + 256;
 
-// Nodes per second so far; 0 before any time has passed.
+// Nodes per second since the search started; 0 before any time has passed.
 double nodesPerSecond() {
-  return searchClock.elapsed > 0.0 ? double(nodes) / searchClock.elapsed : 0.0;
+  const double seconds = searchSeconds(searchClock);
+  return seconds > 0.0 ? double(nodes) / seconds : 0.0;
 }
 
 void writeLine(const char* text) {
   if (!searchOutputEnabled) return;
-  std::fputs(text, stdout);
+  printAndFlush("%s", text);
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ void printInfo(bool force) {
   if (!force && searchClock.current - lastInfoTime <= InfoInterval) return;
   char line[LineSize];
   std::snprintf(line, sizeof line, "info nodes %" PRIu64 " nps %.0f time %.0f hashfull %d \n",
-                nodes, nodesPerSecond(), searchClock.elapsed * 1000.0, 0);
+                nodes, nodesPerSecond(), searchSeconds(searchClock) * 1000.0, ttHashfull());
   writeLine(line);
   lastInfoTime = searchClock.current;
 }
@@ -98,10 +100,10 @@ void printCurrmove(Move move, int number) {
 }
 
 void printBestMove(Move move, const PvLine& pv) {
-  waitForPonderEnd();
   if (!searchOutputEnabled) return;
   char best[8];
-  std::snprintf(best, sizeof best, "%s", moveToText(move));
+  // Without a move the answer is the protocol's null move.
+  std::snprintf(best, sizeof best, "%s", move == NoMove ? "0000" : moveToText(move));
   if (pv.count < 2)
     printAndFlush("bestmove %s \n", best);
   else

@@ -29,12 +29,12 @@ void formatScore(char* text, size_t size, int score);
 // The line text: "pv " and each move followed by a space.
 void formatPv(char* text, size_t size, const PvLine& pv);
 
-// "info nodes ... hashfull 0"; unless forced, at most one per 1000 seconds.
+// "info nodes ... hashfull ..."; unless forced, at most one per 1000 seconds.
 void printInfo(bool force);
 // "info depth ... pv ..." for a result.
 void printPvInfo(int score, int depth, int selDepth, const PvLine& pv);
 // "info currmove ... currmovenumber n".
 void printCurrmove(Move move, int number);
-// Waits while a ponder search may not answer yet, then prints "bestmove", with
-// the line's second move as the ponder move when there is one.
+// "bestmove", with the line's second move as the ponder move when there is one;
+// NoMove answers "0000".
 void printBestMove(Move move, const PvLine& pv);

@@ -1,7 +1,6 @@
 // Time budgets, the periodic check and the input poll of a running search.
 #include "search/timecontrol.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -33,6 +32,8 @@ int32_t toInt32(double ms) {
   return int32_t(ms);
 }
 
+bool isLine(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
+
 double wallSeconds() { return double(monotonicMillis()) / 1000.0; }
 
 // A clock budget in seconds, scaled, and never beyond what the clock has left.
@@ -41,6 +42,14 @@ double clockBudget(int32_t ms) {
   const int64_t left = timeBudget.ownTime - SafetyMargin;
   const double cap = left > 0 ? double(left) / 1000.0 : 0.0;
   return scaled < cap ? scaled : cap;
+}
+
+// The move time in seconds: a ceiling, which the factor may only lower. It holds
+// inside an iteration too.
+double moveTimeBudget() {
+  const int32_t movetime = int32_t(uint32_t(uint64_t(searchLimits.movetime)));
+  const double factor = timeBudget.timeFactor < 1.0 ? timeBudget.timeFactor : 1.0;
+  return double(movetime) * factor / 1000.0;
 }
 
 // Nobody can stop an infinite search or an unanswered ponder search once the
@@ -61,14 +70,7 @@ bool limitReached() {
   if (searchMode == ModeMate) return true;
   if (searchLimits.ponderhitReceived) return true;
   if (clockMode && elapsed > clockBudget(timeBudget.maxTime)) return true;
-  if (searchMode == ModeMoveTime) {
-    const int32_t movetime = int32_t(uint32_t(uint64_t(searchLimits.movetime)));
-    if (elapsed > double(movetime) * timeBudget.timeFactor / 1000.0) {
-      if (timeBudget.softStopAllowed) return true;
-      pollInput();
-      return false;
-    }
-  }
+  if (searchMode == ModeMoveTime && elapsed > moveTimeBudget()) return true;
   if (clockMode && timeBudget.softStopAllowed && elapsed > clockBudget(timeBudget.targetTime))
     return true;
   pollInput();
@@ -78,6 +80,11 @@ bool limitReached() {
 }  // namespace
 
 void startClock(SearchClock& clock) {
+  restartClock(clock);
+  clock.origin = clock.start;
+}
+
+void restartClock(SearchClock& clock) {
   clock.start = clock.current = wallSeconds();
   clock.elapsed = 0.0;
 }
@@ -135,15 +142,18 @@ void pollInput() {
   pollLineHandler(line);
 }
 
-void waitForPonderEnd() {
+void waitForRelease() {
   const SearchLimits& l = searchLimits;
-  if (!l.ponder || l.stopRequested || l.ponderhitReceived || l.infinite) return;
-  if (!pollLineHandler || inputEnded) return;
+  // An infinite search waits for "stop"; a ponder search for "stop" or "ponderhit".
+  const bool pondering = l.ponder && !l.infinite;
+  const bool held = l.infinite || (pondering && !l.ponderhitReceived);
+  if (!held || l.stopRequested || inputEnded || !pollLineHandler) return;
   // Reading blocks until a whole line is there, so the wait costs no processor time.
   static char line[LineBufferSize];
   while (readLine(standardInput, line)) {
-    if (std::strcmp(line, "ponderhit") == 0 || std::strcmp(line, "stop") == 0) return;
-    if (std::strcmp(line, "quit") == 0) std::exit(0);
+    if (isLine(line, "stop") || (pondering && isLine(line, "ponderhit"))) return;
+    // The dispatcher answers "isready" and ends the program on "quit".
+    if (isLine(line, "isready") || isLine(line, "quit")) pollLineHandler(line);
   }
   inputEnded = true;
 }

@@ -32,11 +32,14 @@ enum SearchMode : int32_t {
   ModeClock = 64,
 };
 
-// Wall times in seconds, as of the last clock update.
+// Wall times in seconds, as of the last clock update. The time rule counts from
+// start, which "ponderhit" moves; what is printed counts from origin, the start
+// of the search.
 struct SearchClock {
   double start;
   double current;
-  double elapsed;
+  double elapsed;  // current - start
+  double origin;
 };
 
 struct TimeBudget {
@@ -64,8 +67,15 @@ struct SearchAborted {};
 using LineHandler = void (*)(const char* line);
 extern LineHandler pollLineHandler;
 
-// Sets start and current time to now and elapsed time to zero.
+// For a new search: sets origin, start and current time to now and elapsed time
+// to zero.
 void startClock(SearchClock& clock);
+
+// For "ponderhit": the time rule starts again, the origin stays.
+void restartClock(SearchClock& clock);
+
+// Seconds from the start of the search to the last clock update.
+inline double searchSeconds(const SearchClock& clock) { return clock.current - clock.origin; }
 
 // Picks searchMode from searchLimits.
 void chooseSearchMode();
@@ -80,9 +90,11 @@ void checkTime();
 // Hands one pending input line, if any, to pollLineHandler.
 void pollInput();
 
-// Before a ponder search that ended by itself may answer: waits for "ponderhit"
-// or "stop" (or the end of input), discarding other lines; "quit" exits.
-void waitForPonderEnd();
+// Before a ponder or infinite search that ended by itself may answer: waits for
+// what would have ended it, "stop" (or "ponderhit" when pondering), or for the
+// end of input. Meanwhile "isready" is answered and "quit" obeyed; other lines
+// are discarded.
+void waitForRelease();
 
 // Counts a node; every 1024th runs the check.
 inline void countNode() {

@@ -100,3 +100,16 @@ void reinsertPv(Position& pos, const PvLine& line, int index, Move move) {
   if (index + 1 < line.count) reinsertPv(pos, line, index + 1, line.moves[index + 1]);
   unmakeMove(pos, undo, move);
 }
+
+int ttHashfull() {
+  // The first 1000 entries; keys spread evenly over the table, so they stand for
+  // all of it. A slot that was never written (no bound, no move) does not count,
+  // also when the generation has come round to 0 again.
+  constexpr int Sample = 1000;
+  int used = 0;
+  for (int i = 0; i < Sample; ++i) {
+    const TTEntry& slot = transpositionTable.entry[i];
+    used += slot.generation == searchGeneration && (slot.bound != 0 || slot.move != NoMove);
+  }
+  return used * 1000 / Sample;
+}

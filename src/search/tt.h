@@ -108,3 +108,7 @@ struct PvLine;
 // played from, with depth 0 and no bound. Stops at the first move that is not
 // pseudo-legal where it stands.
 void reinsertPv(Position& pos, const PvLine& line, int index, Move move);
+
+// The table's fill in per mille: the share of a fixed sample of entries that the
+// current generation has written or found. Reads the sample and changes nothing.
+int ttHashfull();

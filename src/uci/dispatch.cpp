@@ -36,7 +36,7 @@ void acceptNewGame(const char*) {}
 
 void ponderHit(const char*) {
   searchLimits.ponderhitReceived = 1;
-  startClock(searchClock);
+  restartClock(searchClock);
 }
 
 void requestStop(const char*) { searchLimits.stopRequested = 1; }
