@@ -1,10 +1,13 @@
 // Child-process plumbing for the tests that drive the built programs.
 #include "processes.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,12 +41,35 @@ bool needsLauncher(const std::string& path) {
   return header[4] == 1;
 }
 
-// Starts the engine with its standard input and output on pipes; the pid, or -1.
+// A pseudo-terminal as a pair of descriptors like a pipe's: ends[0] the terminal
+// the engine reads, ends[1] its controller, where the test writes. Echo is off, so
+// that nothing the test writes comes back on the controller.
+bool openTerminal(int ends[2]) {
+  const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+  if (controller < 0) return false;
+  const char* name = grantpt(controller) == 0 && unlockpt(controller) == 0 ? ptsname(controller) : nullptr;
+  const int terminal = name ? open(name, O_RDWR | O_NOCTTY) : -1;
+  termios modes;
+  if (terminal < 0 || tcgetattr(terminal, &modes) != 0) {
+    close(controller);
+    if (terminal >= 0) close(terminal);
+    return false;
+  }
+  modes.c_lflag &= ~tcflag_t(ECHO);
+  tcsetattr(terminal, TCSANOW, &modes);
+  ends[0] = terminal;
+  ends[1] = controller;
+  return true;
+}
+
+// Starts the engine with its standard output on a pipe and its standard input on
+// a pipe or a terminal; the pid, or -1.
 pid_t startEngine(const std::string& path, int& toEngine, int& fromEngine,
-                  uint64_t addressSpaceBytes = 0) {
+                  uint64_t addressSpaceBytes = 0, EngineInput input = EngineInput::Pipe) {
   signal(SIGPIPE, SIG_IGN);
   int toChild[2], fromChild[2];
-  if (pipe(toChild) != 0 || pipe(fromChild) != 0) return -1;
+  const bool opened = input == EngineInput::Terminal ? openTerminal(toChild) : pipe(toChild) == 0;
+  if (!opened || pipe(fromChild) != 0) return -1;
   bool launch = needsLauncher(path);
   pid_t pid = fork();
   if (pid == 0) {
@@ -145,10 +171,16 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-EngineSession::EngineSession(const std::string& path) : EngineSession(path, 0) {}
+EngineSession::EngineSession(const std::string& path) : EngineSession(path, 0, EngineInput::Pipe) {}
 
-EngineSession::EngineSession(const std::string& path, uint64_t addressSpaceBytes) {
-  pid_ = startEngine(path, toEngine_, fromEngine_, addressSpaceBytes);
+EngineSession::EngineSession(const std::string& path, uint64_t addressSpaceBytes)
+    : EngineSession(path, addressSpaceBytes, EngineInput::Pipe) {}
+
+EngineSession::EngineSession(const std::string& path, EngineInput input)
+    : EngineSession(path, 0, input) {}
+
+EngineSession::EngineSession(const std::string& path, uint64_t addressSpaceBytes, EngineInput input) {
+  pid_ = startEngine(path, toEngine_, fromEngine_, addressSpaceBytes, input);
 }
 
 EngineSession::~EngineSession() {

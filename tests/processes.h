@@ -16,6 +16,10 @@ struct EngineRun {
 EngineRun runEngine(const std::string& path, const std::string& input, bool closeInput,
                     int timeoutMs = 20000);
 
+// What the engine reads its commands from: a pipe, as under a GUI, or a terminal
+// (a pseudo-terminal without echo), as when a person types them.
+enum class EngineInput { Pipe, Terminal };
+
 // An engine started on pipes and driven line by line: the test writes a few
 // commands, reads what comes back within a time limit, and writes more.
 class EngineSession {
@@ -23,6 +27,8 @@ class EngineSession {
   explicit EngineSession(const std::string& path);
   // Starts the engine with its address space limited to addressSpaceBytes (0: no limit).
   EngineSession(const std::string& path, uint64_t addressSpaceBytes);
+  // Starts the engine with its input on a pipe or a terminal; its output is a pipe.
+  EngineSession(const std::string& path, EngineInput input);
   ~EngineSession();
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;
@@ -43,6 +49,7 @@ class EngineSession {
   int pid() const { return pid_; }
 
  private:
+  EngineSession(const std::string& path, uint64_t addressSpaceBytes, EngineInput input);
   bool readLine(std::string& line, int timeoutMs);
   int pid_ = -1;
   int toEngine_ = -1;

@@ -1,7 +1,9 @@
 // The go command as a GUI sees it, on each built engine: limits, pondering,
-// stopping, the traffic gate, score texts and the same tree in every build.
+// analysis, stopping, the traffic gate, score texts, positions without moves and
+// the same tree in every build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -12,6 +14,20 @@
 namespace {
 
 constexpr int Patience = 30000;  // ms; generous, the 32-bit builds may run emulated
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// White mates in two: e2e8, and after a8e8 e1e8.
+constexpr const char* MateInTwo = "position fen r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - - 0 1";
+
+int millisSince(std::chrono::steady_clock::time_point start) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now() - start).count());
+}
 
 bool startsWith(const std::string& line, const std::string& prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
@@ -81,11 +97,6 @@ TEST_P(Search, ResultLinesHaveTheirExactShape) {
   EXPECT_NE(lines[0].find(" score mate -1 nps "), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find(" pv a8b8 h1h8  "), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "bestmove a8b8 ponder h1h8 ");
-
-  lines = session(GetParam(), "position fen 8/8/8/8/8/k7/8/K6q w - - 0 1\ngo depth 3\n");
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "info depth 3 seldepth 0 nodes 0 score mate 1000 nps 0 pv  ");
-  EXPECT_EQ(lines[1], "bestmove a1a1 ");
 }
 
 struct MateCase {
@@ -132,16 +143,58 @@ TEST_P(Search, PonderAnswersAfterPonderhit) {
   searchLines(engine, 5000 + Patience / 2);
 }
 
+// An analysis that finds the mate holds its final line and its answer until
+// "stop", and answers "isready" meanwhile.
+TEST_P(Search, AnalysisThatEndsByItselfWaitsForStop) {
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync(std::string(MateInTwo) + "\n", Patience));
+  engine.send("go infinite\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("info depth 1 seldepth 1 ", lines, Patience)) << engine.transcript();
+  EXPECT_NE(lines.back().find(" score mate 2 "), std::string::npos) << lines.back();
+  EXPECT_EQ(countPrefix(engine.readFor(1000), "bestmove"), 0);
+  ASSERT_TRUE(engine.sendAndSync("ucinewgame\n", 5000)) << "isready is answered during the wait";
+  engine.send("stop\n");
+  lines = searchLines(engine);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[lines.size() - 2].find(" score mate 2 "), std::string::npos);
+  EXPECT_EQ(lines.back(), "bestmove e2e8 ponder a8e8 ");
+}
+
+// A ponder search that reached its depth holds everything back until "stop" or
+// "ponderhit"; "isready" is answered, "quit" ends the program.
 TEST_P(Search, PonderSearchThatEndsByItselfWaits) {
   EngineSession engine(GetParam());
-  engine.send("position startpos\ngo ponder depth 2\n");
-  auto lines = engine.readFor(500);
-  EXPECT_EQ(countPrefix(lines, "bestmove"), 0);
-  engine.send("isready\n");
-  EXPECT_EQ(countPrefix(engine.readFor(300), "readyok"), 0) << "the wait reads no commands";
+  ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
+  engine.send("go ponder depth 2\n");
+  EXPECT_TRUE(engine.readFor(500).empty()) << "neither the final line nor the answer";
+  ASSERT_TRUE(engine.sendAndSync("", 5000)) << "isready is answered during the wait";
   engine.send("stop\n");
-  searchLines(engine);
-  EXPECT_TRUE(engine.sendAndSync("", Patience));
+  auto lines = searchLines(engine);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(startsWith(lines[0], "info depth 2 ")) << lines[0];
+  engine.send("go ponder depth 2\n");
+  EXPECT_TRUE(engine.readFor(300).empty());
+  engine.send("quit\n");
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+  EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove"), 1);
+}
+
+// The speed of the last line counts from the start of the search, not from the
+// "ponderhit" that restarted the clock.
+TEST_P(Search, SpeedAfterPonderhitCountsTheWholeSearch) {
+  constexpr int PonderMs = 500;
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
+  engine.send("go ponder wtime 100000 btime 100000\n");
+  EXPECT_EQ(countPrefix(engine.readFor(PonderMs), "bestmove"), 0);
+  engine.send("ponderhit\n");
+  auto lines = searchLines(engine);
+  ASSERT_GE(lines.size(), 2u);
+  const std::string& result = lines[lines.size() - 2];
+  const long long nps = field(result, "nps"), searched = field(result, "nodes");
+  EXPECT_GT(nps, 0) << result;
+  EXPECT_LE(nps * PonderMs / 1000, searched) << result;
 }
 
 TEST_P(Search, QuitDuringASearchPrintsNoAnswer) {
@@ -184,14 +237,130 @@ TEST_P(Search, MoveTimeEndsTheSearch) {
   EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
 }
 
-TEST_P(Search, PositionWithoutKingsIsNeverSearched) {
-  for (const char* setup : {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "debugFen",
-                            "position fen 4k3/8/8/8/8/8/8/8 w - - 0 1"}) {
-    auto lines = session(GetParam(), std::string(setup) + "\ngo infinite\n");
-    ASSERT_EQ(lines.size(), 2u) << setup;
-    EXPECT_EQ(lines[0], "info depth 0 seldepth 0 nodes 0 score mate 1000 nps 0 pv  ");
-    EXPECT_EQ(lines[1], "bestmove a1a1 ");
+// Mated, stalemated or without both kings: no iterations, one line at depth 0 and
+// the null move, at once even with a long clock; an analysis still waits for "stop".
+TEST_P(Search, PositionsWithoutMovesAnswerAtOnce) {
+  struct Case {
+    const char* setup;
+    const char* score;
+  };
+  const Case cases[] = {
+      {"position fen 8/8/8/8/8/k7/8/K6q w - - 0 1", "score mate 0"},  // checkmated
+      {"position fen k7/8/1Q6/8/8/8/8/7K b - - 0 1", "score cp 0"},   // stalemated
+      {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "score cp 0"},
+      {"position fen 4k3/8/8/8/8/8/8/8 w - - 0 1", "score cp 0"},
+      {"debugFen", "score cp 0"},
+  };
+  EngineSession engine(GetParam());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(engine.sendAndSync(std::string(c.setup) + "\n", Patience));
+    const auto start = std::chrono::steady_clock::now();
+    engine.send("go wtime 100000 btime 100000\n");
+    auto lines = searchLines(engine);
+    EXPECT_LT(millisSince(start), 1000) << c.setup;
+    ASSERT_EQ(lines.size(), 2u) << c.setup;
+    EXPECT_EQ(lines[0], std::string("info depth 0 seldepth 0 nodes 0 ") + c.score + " nps 0 pv  ");
+    EXPECT_EQ(lines[1], "bestmove 0000 ");
   }
+  engine.send("go infinite\n");
+  EXPECT_TRUE(engine.readFor(300).empty());
+  engine.send("stop\n");
+  EXPECT_EQ(searchLines(engine).size(), 2u);
+}
+
+// The share of the table this search has written: above 0 after a while with a
+// small table, 0 at the start of a search in a table that was just replaced.
+TEST_P(Search, HashfullShowsTheTablesFill) {
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("setoption name Hash value 1\nposition startpos\n", Patience));
+  engine.send("go infinite\n");
+  auto lines = engine.readFor(1500);
+  engine.send("stop\n");
+  for (const std::string& line : searchLines(engine)) lines.push_back(line);
+  long long hashfull = -1;
+  for (const std::string& line : lines)
+    if (startsWith(line, "info nodes ")) hashfull = field(line, "hashfull");
+  EXPECT_GT(hashfull, 0);
+  EXPECT_LE(hashfull, 1000);
+  engine.send("setoption name Hash value 1\ngo infinite\n");
+  lines.clear();
+  ASSERT_TRUE(engine.readUntil("info nodes ", lines, Patience));
+  EXPECT_EQ(field(lines.back(), "hashfull"), 0) << lines.back();
+  engine.send("stop\n");
+  searchLines(engine);
+}
+
+// Until a "position" line arrives the engine stands at the start position: the
+// same search, line for line, as after "position startpos".
+TEST_P(Search, GoBeforeAnyPositionPlaysFromTheStart) {
+  auto withoutSpeed = [](std::vector<std::string> lines) {
+    for (std::string& line : lines) line = line.substr(0, line.find(" nps "));
+    return lines;
+  };
+  const auto first = session(GetParam(), "go depth 3\n");
+  const auto given = session(GetParam(), "position startpos\ngo depth 3\n");
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(withoutSpeed(first), withoutSpeed(given));
+}
+
+// Typed at a terminal with the output going into a pipe, the information lines
+// arrive while the analysis waits, not only with the answer.
+TEST_P(Search, LinesReachAPipeWhileInputIsATerminal) {
+  EngineSession engine(GetParam(), EngineInput::Terminal);
+  ASSERT_TRUE(engine.sendAndSync(std::string(MateInTwo) + "\n", Patience)) << engine.transcript();
+  engine.send("go infinite\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("info depth 1 seldepth 1 ", lines, Patience)) << engine.transcript();
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0);
+  engine.send("stop\n");
+  EXPECT_EQ(searchLines(engine).back(), "bestmove e2e8 ponder a8e8 ");
+  engine.send("quit\n");
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+}
+
+// Milliseconds from "go movetime N" (and more on the line) to the answer, beyond N.
+int moveTimeOverrun(EngineSession& engine, const std::string& position, int movetime,
+                    const std::string& more) {
+  EXPECT_TRUE(engine.sendAndSync(position + "\n", Patience));
+  const auto start = std::chrono::steady_clock::now();
+  engine.send("go movetime " + std::to_string(movetime) + more + "\n");
+  searchLines(engine);
+  return millisSince(start) - movetime;
+}
+
+// "go movetime N" answers within N ms of the "go" (give or take one check),
+// whatever the position and whatever clock values come with it. Only the
+// optimised 64-bit build runs natively at full speed, so only it is timed.
+TEST(EnginesMoveTime, AnswersWithinTheMoveTime) {
+  if (Sanitized) GTEST_SKIP() << "a sanitized engine is too slow for the bound";
+  constexpr int Slack = 100;  // ms
+  struct Case {
+    const char* position;
+    const char* more;  // on the line after the move time
+  };
+  const Case cases[] = {
+      {"position startpos", ""},
+      {"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+       " wtime 600000 btime 600000"},
+      {"position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", ""},
+      {"position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7",
+       " wtime 600000 btime 600000 winc 5000 binc 5000"},
+      {"position fen 4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", ""},  // one legal move
+      {"position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1", " wtime 900 btime 900"},
+  };
+  EngineSession engine(enginePaths().front());
+  int largestOverrun = -1000000;
+  for (int movetime : {100, 300, 1000}) {
+    for (const Case& c : cases) {
+      int overrun = moveTimeOverrun(engine, c.position, movetime, c.more);
+      largestOverrun = std::max(largestOverrun, overrun);
+      // A busy machine can hold any process back for a moment: only an overrun
+      // that happens again counts.
+      if (overrun > Slack) overrun = moveTimeOverrun(engine, c.position, movetime, c.more);
+      EXPECT_LE(overrun, Slack) << c.position << " movetime " << movetime << c.more;
+    }
+  }
+  RecordProperty("largestOverrunMs", largestOverrun);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Search, testing::ValuesIn(enginePaths()),
