@@ -44,7 +44,7 @@ int pollsInSearch;
 
 // The engine as it starts, but with the small table.
 void resetEngine() {
-  currentPosition = Position{};
+  positionCommand("position startpos");
   searchLimits = SearchLimits{};
   engineOptions = EngineOptions{StartHashMb, TrafficNormal, 2 * 10};
   ttResize(StartHashMb);
@@ -147,8 +147,7 @@ const char* engineFault() {
     return "table entries and mask do not match its size";
   if (engineOptions.trafficLimit < TrafficUltrafast || engineOptions.trafficLimit > TrafficIgnore)
     return "traffic limit out of range";
-  // Until the first "position" line the position is the untouched start-up one.
-  return currentPosition.historyCount == 0 ? nullptr : currentPositionFault(currentPosition);
+  return currentPositionFault(currentPosition);
 }
 
 const char* lineFault(char* line) {
