@@ -108,6 +108,10 @@ function(vell_optimise)
   if(VELL_LTO)
     set_property(TARGET ${targets} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
     target_compile_options(${arg_CORE} PRIVATE -ffat-lto-objects)
+    # The code is generated at the link: warn there as when compiling.
+    foreach(program IN ITEMS ${arg_ENGINE} ${arg_TOOL})
+      target_link_options(${program} PRIVATE -Wall -Wextra)
+    endforeach()
   endif()
 endfunction()
 

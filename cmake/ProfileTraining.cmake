@@ -57,8 +57,8 @@ file(MAKE_DIRECTORY ${PROFILE_DIR}/input)
 set(index 0)
 foreach(position IN LISTS SearchPositions)
   math(EXPR index "${index} + 1")
-  # One engine per search: a search stops at the end of its input, so each
-  # process gets a single "go".
+  # One engine per search: a "go" that arrives while a search runs is ignored,
+  # and the end of the input ends the engine once its search is done.
   set(input ${PROFILE_DIR}/input/search-${index}.txt)
   file(WRITE ${input} "uci\nsetoption name Hash value 16\nisready\n"
                       "position ${position}\ngo depth ${SearchDepth}\n")
