@@ -109,12 +109,21 @@ inline void addTerm(TermSink<Trace>& sink, PieceTerm term, PackedScore value) {
   if constexpr (Trace) sink.trace->terms[term][Us] += value;
 }
 
+// Squares the given pawns of Us attack towards file a and towards file h.
+template <Colour Us>
+constexpr Bitboard pawnAttacksWest(Bitboard pawns) {
+  return Us == White ? (pawns & ~FileABits) << 7 : (pawns & ~FileABits) >> 9;
+}
+
+template <Colour Us>
+constexpr Bitboard pawnAttacksEast(Bitboard pawns) {
+  return Us == White ? (pawns & ~FileHBits) << 9 : (pawns & ~FileHBits) >> 7;
+}
+
 template <Colour Us>
 Bitboard pawnAttackSet(const Position& pos) {
-  Bitboard pawns = pos.pieces[code<Us>(Pawn)];
-  constexpr Bitboard NotFileA = ~FileABits, NotFileH = ~FileHBits;
-  return Us == White ? ((pawns & NotFileA) << 7) | ((pawns & NotFileH) << 9)
-                     : ((pawns & NotFileH) >> 7) | ((pawns & NotFileA) >> 9);
+  const Bitboard pawns = pos.pieces[code<Us>(Pawn)];
+  return pawnAttacksWest<Us>(pawns) | pawnAttacksEast<Us>(pawns);
 }
 
 void initState(const Position& pos, PieceState& st) {
@@ -140,15 +149,17 @@ void fixMobilityAreas(const Position& pos, PieceState& st) {
   st.area[Black] = ~pos.pieces[Black] & ~st.attackedBy[White];
 }
 
-// A pawn that is itself defended and attacks two enemy pieces (the king counts).
+// Pawns of Us that are themselves defended and attack two enemy pieces (the king
+// counts). A pawn of Us on s attacks t exactly when a pawn of Them on t would
+// attack s, so the squares that see two targets are those attacked from the
+// targets both towards file a and towards file h.
 template <Colour Us, bool Trace>
 void scorePawnForks(const Position& pos, const PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
   const Bitboard targets = pos.pieces[Them] & ~pos.pieces[code<Them>(Pawn)];
-  for (Bitboard b = pos.pieces[code<Us>(Pawn)] & st.pawnAttacks[Us]; b;) {
-    Square s = popLowest(b);
-    if (hasTwoOrMore(PawnAttacks[Us][s] & targets)) addTerm<Us>(sink, TermForks, PawnFork);
-  }
+  const Bitboard forks = pos.pieces[code<Us>(Pawn)] & st.pawnAttacks[Us] &
+                         pawnAttacksWest<Them>(targets) & pawnAttacksEast<Them>(targets);
+  if (forks) addTerm<Us>(sink, TermForks, PawnFork * popCount(forks));
 }
 
 // Mobility, king-zone and enemy-pawn terms that every piece kind shares; the
@@ -166,24 +177,27 @@ void scoreActivity(const Position& pos, PieceState& st, TermSink<Trace>& sink, B
   st.attackedBy[Us] |= attacks;
 }
 
-// True when s is an own-pawn-defended square in Us's outpost zone.
+// Own-pawn-defended squares in Us's outpost zone.
 template <Colour Us>
-bool isOutpost(const PieceState& st, Square s) {
-  return (bitOf(s) & st.pawnAttacks[Us] & relativeSet<Us>(WhiteOutposts)) != 0;
+Bitboard outpostSquares(const PieceState& st) {
+  return st.pawnAttacks[Us] & relativeSet<Us>(WhiteOutposts);
 }
 
 template <Colour Us, bool Trace>
 void scoreKnights(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
+  const Bitboard knights = pos.pieces[code<Us>(Knight)];
   const Bitboard forkTargets =
       pos.pieces[code<Them>(King)] | pos.pieces[code<Them>(Queen)] | pos.pieces[code<Them>(Rook)];
-  const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
-  for (Bitboard b = pos.pieces[code<Us>(Knight)]; b;) {
+  for (Bitboard b = knights; b;) {
     Square s = popLowest(b);
     Bitboard attacks = KnightAttacks[s];
     scoreActivity<Us>(pos, st, sink, attacks, KnightMobility, KnightZoneWeight);
     if (hasTwoOrMore(attacks & forkTargets)) addTerm<Us>(sink, TermForks, KnightFork);
-    if (!isOutpost<Us>(st, s)) continue;
+  }
+  const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
+  for (Bitboard b = knights & outpostSquares<Us>(st); b;) {
+    Square s = popLowest(b);
     PackedScore outpost = KnightOutpost;
     if (fileOf(s) == 3 || fileOf(s) == 4) outpost += OutpostCentreFile;
     if (relativeRank<Us>(s) == 4) outpost += OutpostFifthRank;
@@ -195,12 +209,14 @@ void scoreKnights(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
 template <Colour Us, bool Trace>
 void scoreBishops(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
-  const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
-  for (Bitboard b = pos.pieces[code<Us>(LightBishop)] | pos.pieces[code<Us>(DarkBishop)]; b;) {
-    Square s = popLowest(b);
-    Bitboard attacks = bishopAttacks(s, st.occupied);
+  const Bitboard bishops = pos.pieces[code<Us>(LightBishop)] | pos.pieces[code<Us>(DarkBishop)];
+  for (Bitboard b = bishops; b;) {
+    Bitboard attacks = bishopAttacks(popLowest(b), st.occupied);
     scoreActivity<Us>(pos, st, sink, attacks, BishopMobility, BishopZoneWeight);
-    if (isOutpost<Us>(st, s) && !(passedPawnMask[Us][s] & theirPawns))
+  }
+  const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
+  for (Bitboard b = bishops & outpostSquares<Us>(st); b;) {
+    if (!(passedPawnMask[Us][popLowest(b)] & theirPawns))
       addTerm<Us>(sink, TermOutposts, BishopOutpost);
   }
 }
