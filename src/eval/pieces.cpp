@@ -321,29 +321,34 @@ void scorePassedPawns(const Position& pos, const PawnEntry& pawns, const PieceSt
 }
 
 // Bishops trapped behind enemy pawns or shut in by their own centre pawn, and
-// rooks boxed in by their king; each pattern counts once.
+// rooks boxed in by their king; each pattern counts once. Most positions have no
+// bishop on a pattern square and no king where it can box a rook in, so these
+// two tests come first.
 template <Colour Us, bool Trace>
 void scorePatterns(const Position& pos, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
   const Bitboard bishops = pos.pieces[code<Us>(LightBishop)] | pos.pieces[code<Us>(DarkBishop)];
-  const Bitboard ownPawns = pos.pieces[code<Us>(Pawn)];
-  const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
-  const Bitboard rooks = pos.pieces[code<Us>(Rook)];
-  const Bitboard king = bitOf(pos.kingSquare[Us]);
+  const Bitboard king = pos.pieces[code<Us>(King)];
   const auto on = [](Bitboard b, Square s) { return (b & relativeSet<Us>(bitOf(s))) != 0; };
   const auto onAny = [](Bitboard b, Bitboard set) { return (b & relativeSet<Us>(set)) != 0; };
 
   int mg = 0;
-  if ((on(bishops, A6) && on(theirPawns, B5)) || (on(bishops, A7) && on(theirPawns, B6)) ||
-      (on(bishops, B8) && on(theirPawns, C7)))
-    mg -= TrappedBishop;
-  if ((on(bishops, H6) && on(theirPawns, G5)) || (on(bishops, H7) && on(theirPawns, G6)) ||
-      (on(bishops, G8) && on(theirPawns, F7)))
-    mg -= TrappedBishop;
-  if (on(bishops, C1) && on(ownPawns, D2) && on(occupancy(pos), D3)) mg -= ShutInBishop;
-  if (on(bishops, F1) && on(ownPawns, E2) && on(occupancy(pos), E3)) mg -= ShutInBishop;
-  if (onAny(rooks, setOf(A1, B1, A2)) && onAny(king, setOf(B1, C1))) mg -= TrappedRook;
-  if (onAny(rooks, setOf(G1, H1, H2)) && onAny(king, setOf(F1, G1))) mg -= TrappedRook;
+  if (onAny(bishops, setOf(A6, A7, B8) | setOf(H6, H7, G8) | setOf(C1, F1))) {
+    const Bitboard ownPawns = pos.pieces[code<Us>(Pawn)];
+    const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
+    if ((on(bishops, A6) && on(theirPawns, B5)) || (on(bishops, A7) && on(theirPawns, B6)) ||
+        (on(bishops, B8) && on(theirPawns, C7)))
+      mg -= TrappedBishop;
+    if ((on(bishops, H6) && on(theirPawns, G5)) || (on(bishops, H7) && on(theirPawns, G6)) ||
+        (on(bishops, G8) && on(theirPawns, F7)))
+      mg -= TrappedBishop;
+    if (on(bishops, C1) && on(ownPawns, D2) && on(occupancy(pos), D3)) mg -= ShutInBishop;
+    if (on(bishops, F1) && on(ownPawns, E2) && on(occupancy(pos), E3)) mg -= ShutInBishop;
+  }
+  if (onAny(king, setOf(B1, C1)) && onAny(pos.pieces[code<Us>(Rook)], setOf(A1, B1, A2)))
+    mg -= TrappedRook;
+  if (onAny(king, setOf(F1, G1)) && onAny(pos.pieces[code<Us>(Rook)], setOf(G1, H1, H2)))
+    mg -= TrappedRook;
   if (mg) addTerm<Us>(sink, TermPatterns, makeScore(mg, 0));
 }
 
