@@ -3,7 +3,6 @@
 #include "eval/pieces.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/attacks.h"
 #include "eval/tables.h"
@@ -221,51 +220,60 @@ void scoreBishops(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
   }
 }
 
-// Bonus of a rook or queen on a file without own pawns: half-open, fully open
-// extra, and near the enemy king when the side has the force to attack it.
-template <Colour Us>
-PackedScore fileBonus(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
-                      Square s, PackedScore halfOpen, PackedScore open, PackedScore nearKing) {
+// Every square of the files set in an 8-bit file set (bit f = file f).
+constexpr Bitboard squaresOfFiles(unsigned files) { return Bitboard(files) * FileABits; }
+
+// Bonuses of the pieces on files without own pawns: half-open, fully open extra,
+// and near the enemy king when the side has the force to attack it. Such pieces
+// are few, so each set is walked bit by bit.
+template <Colour Us, bool Trace>
+void scoreFiles(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
+                Bitboard pieces, PieceTerm term, PackedScore halfOpen, PackedScore open,
+                PackedScore nearKing, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
-  const int file = fileOf(s);
-  if (pawns.pawnFiles[Us] & (1u << file)) return 0;
-  PackedScore bonus = halfOpen;
-  if (!(pawns.pawnFiles[Them] & (1u << file))) bonus += open;
-  if ((material.flags[Us] & HasAttackForce) && std::abs(file - fileOf(pos.kingSquare[Them])) <= 1)
-    bonus += nearKing;
-  return bonus;
+  const Bitboard onHalfOpen = pieces & ~squaresOfFiles(pawns.pawnFiles[Us]);
+  if (!onHalfOpen) return;
+  PackedScore bonus = 0;
+  for (Bitboard b = onHalfOpen; b; b &= b - 1) bonus += halfOpen;
+  for (Bitboard b = onHalfOpen & ~squaresOfFiles(pawns.pawnFiles[Them]); b; b &= b - 1)
+    bonus += open;
+  if (material.flags[Us] & HasAttackForce) {
+    const Square king = pos.kingSquare[Them];
+    const Bitboard nearFiles = FileMask[king] | AdjacentFiles[fileOf(king)];
+    for (Bitboard b = onHalfOpen & nearFiles; b; b &= b - 1) bonus += nearKing;
+  }
+  addTerm<Us>(sink, term, bonus);
 }
 
 template <Colour Us, bool Trace>
 void scoreRooks(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
                 PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
+  const Bitboard rooks = pos.pieces[code<Us>(Rook)];
+  for (Bitboard b = rooks; b;) {
+    Bitboard attacks = rookAttacks(popLowest(b), st.occupied);
+    scoreActivity<Us>(pos, st, sink, attacks, RookMobility, RookZoneWeight);
+  }
+  scoreFiles<Us>(pos, material, pawns, rooks, TermRookFiles, RookHalfOpenFile, RookOpenFile,
+                 RookNearKing, sink);
   // Enemy king or pawns on the last two ranks make the seventh rank worth holding.
   const bool seventhTargets = (pos.pieces[code<Them>(King)] | pos.pieces[code<Them>(Pawn)]) &
                               relativeSet<Us>(rankBits(6) | rankBits(7));
-  for (Bitboard b = pos.pieces[code<Us>(Rook)]; b;) {
-    Square s = popLowest(b);
-    Bitboard attacks = rookAttacks(s, st.occupied);
-    scoreActivity<Us>(pos, st, sink, attacks, RookMobility, RookZoneWeight);
-    PackedScore file =
-        fileBonus<Us>(pos, material, pawns, s, RookHalfOpenFile, RookOpenFile, RookNearKing);
-    if (file) addTerm<Us>(sink, TermRookFiles, file);
-    if (relativeRank<Us>(s) == 6 && seventhTargets)
-      addTerm<Us>(sink, TermSeventhRank, RookOnSeventh);
-  }
+  if (!seventhTargets) return;
+  for (Bitboard b = rooks & relativeSet<Us>(rankBits(6)); b; b &= b - 1)
+    addTerm<Us>(sink, TermSeventhRank, RookOnSeventh);
 }
 
 template <Colour Us, bool Trace>
 void scoreQueens(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
                  PieceState& st, TermSink<Trace>& sink) {
-  for (Bitboard b = pos.pieces[code<Us>(Queen)]; b;) {
-    Square s = popLowest(b);
-    Bitboard attacks = queenAttacks(s, st.occupied);
+  const Bitboard queens = pos.pieces[code<Us>(Queen)];
+  for (Bitboard b = queens; b;) {
+    Bitboard attacks = queenAttacks(popLowest(b), st.occupied);
     scoreActivity<Us>(pos, st, sink, attacks, QueenMobility, QueenZoneWeight);
-    PackedScore file =
-        fileBonus<Us>(pos, material, pawns, s, QueenHalfOpenFile, QueenOpenFile, QueenNearKing);
-    if (file) addTerm<Us>(sink, TermQueenFiles, file);
   }
+  scoreFiles<Us>(pos, material, pawns, queens, TermQueenFiles, QueenHalfOpenFile, QueenOpenFile,
+                 QueenNearKing, sink);
 }
 
 // Us's attack on the enemy king plus the enemy's shelter penalty, middle game
