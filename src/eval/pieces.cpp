@@ -176,6 +176,14 @@ void scoreActivity(const Position& pos, PieceState& st, TermSink<Trace>& sink, B
   st.attackedBy[Us] |= attacks;
 }
 
+// The shared terms of every slider of one kind; Attacks gives its attack set.
+template <Colour Us, Bitboard (*Attacks)(Square, Bitboard), bool Trace>
+void scoreSliders(const Position& pos, PieceState& st, TermSink<Trace>& sink, Bitboard sliders,
+                  PackedScore mobility, int zoneWeight) {
+  for (Bitboard b = sliders; b;)
+    scoreActivity<Us>(pos, st, sink, Attacks(popLowest(b), st.occupied), mobility, zoneWeight);
+}
+
 // Own-pawn-defended squares in Us's outpost zone.
 template <Colour Us>
 Bitboard outpostSquares(const PieceState& st) {
@@ -209,10 +217,7 @@ template <Colour Us, bool Trace>
 void scoreBishops(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
   const Bitboard bishops = pos.pieces[code<Us>(LightBishop)] | pos.pieces[code<Us>(DarkBishop)];
-  for (Bitboard b = bishops; b;) {
-    Bitboard attacks = bishopAttacks(popLowest(b), st.occupied);
-    scoreActivity<Us>(pos, st, sink, attacks, BishopMobility, BishopZoneWeight);
-  }
+  scoreSliders<Us, bishopAttacks>(pos, st, sink, bishops, BishopMobility, BishopZoneWeight);
   const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
   for (Bitboard b = bishops & outpostSquares<Us>(st); b;) {
     if (!(passedPawnMask[Us][popLowest(b)] & theirPawns))
@@ -250,10 +255,7 @@ void scoreRooks(const Position& pos, const MaterialEntry& material, const PawnEn
                 PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
   const Bitboard rooks = pos.pieces[code<Us>(Rook)];
-  for (Bitboard b = rooks; b;) {
-    Bitboard attacks = rookAttacks(popLowest(b), st.occupied);
-    scoreActivity<Us>(pos, st, sink, attacks, RookMobility, RookZoneWeight);
-  }
+  scoreSliders<Us, rookAttacks>(pos, st, sink, rooks, RookMobility, RookZoneWeight);
   scoreFiles<Us>(pos, material, pawns, rooks, TermRookFiles, RookHalfOpenFile, RookOpenFile,
                  RookNearKing, sink);
   // Enemy king or pawns on the last two ranks make the seventh rank worth holding.
@@ -268,10 +270,7 @@ template <Colour Us, bool Trace>
 void scoreQueens(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
                  PieceState& st, TermSink<Trace>& sink) {
   const Bitboard queens = pos.pieces[code<Us>(Queen)];
-  for (Bitboard b = queens; b;) {
-    Bitboard attacks = queenAttacks(popLowest(b), st.occupied);
-    scoreActivity<Us>(pos, st, sink, attacks, QueenMobility, QueenZoneWeight);
-  }
+  scoreSliders<Us, queenAttacks>(pos, st, sink, queens, QueenMobility, QueenZoneWeight);
   scoreFiles<Us>(pos, material, pawns, queens, TermQueenFiles, QueenHalfOpenFile, QueenOpenFile,
                  QueenNearKing, sink);
 }
