@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/attacks.h"
+#include "eval/bitsets.h"
 #include "eval/tables.h"
 
 namespace {
@@ -64,14 +65,6 @@ constexpr int TrappedRook = 30;
 constexpr Bitboard WhiteOutposts =
     (rankBits(3) | rankBits(4) | rankBits(5)) & ~FileABits & ~FileHBits;
 
-constexpr Bitboard mirrorRanks(Bitboard b) { return __builtin_bswap64(b); }
-
-// A set given from White's side, seen from Us's side.
-template <Colour Us>
-constexpr Bitboard relativeSet(Bitboard b) {
-  return Us == White ? b : mirrorRanks(b);
-}
-
 constexpr Bitboard setOf(Square a, Square b, Square c = NoSquare) {
   return bitOf(a) | bitOf(b) | (c == NoSquare ? 0 : bitOf(c));
 }
@@ -108,27 +101,10 @@ inline void addTerm(TermSink<Trace>& sink, PieceTerm term, PackedScore value) {
   if constexpr (Trace) sink.trace->terms[term][Us] += value;
 }
 
-// Squares the given pawns of Us attack towards file a and towards file h.
-template <Colour Us>
-constexpr Bitboard pawnAttacksWest(Bitboard pawns) {
-  return Us == White ? (pawns & ~FileABits) << 7 : (pawns & ~FileABits) >> 9;
-}
-
-template <Colour Us>
-constexpr Bitboard pawnAttacksEast(Bitboard pawns) {
-  return Us == White ? (pawns & ~FileHBits) << 9 : (pawns & ~FileHBits) >> 7;
-}
-
-template <Colour Us>
-Bitboard pawnAttackSet(const Position& pos) {
-  const Bitboard pawns = pos.pieces[code<Us>(Pawn)];
-  return pawnAttacksWest<Us>(pawns) | pawnAttacksEast<Us>(pawns);
-}
-
 void initState(const Position& pos, PieceState& st) {
   st.occupied = occupancy(pos);
-  st.pawnAttacks[White] = pawnAttackSet<White>(pos);
-  st.pawnAttacks[Black] = pawnAttackSet<Black>(pos);
+  st.pawnAttacks[White] = pawnAttackSet<White>(pos.pieces[WhitePawn]);
+  st.pawnAttacks[Black] = pawnAttackSet<Black>(pos.pieces[BlackPawn]);
   for (int c = White; c <= Black; ++c) {
     st.kingZone[c] = KingAttacks[pos.kingSquare[c]];
     st.attackedBy[c] = st.pawnAttacks[c];
@@ -224,9 +200,6 @@ void scoreBishops(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
       addTerm<Us>(sink, TermOutposts, BishopOutpost);
   }
 }
-
-// Every square of the files set in an 8-bit file set (bit f = file f).
-constexpr Bitboard squaresOfFiles(unsigned files) { return Bitboard(files) * FileABits; }
 
 // Bonuses of the pieces on files without own pawns: half-open, fully open extra,
 // and near the enemy king when the side has the force to attack it. Such pieces
