@@ -101,7 +101,9 @@ inline void addTerm(TermSink<Trace>& sink, PieceTerm term, PackedScore value) {
   if constexpr (Trace) sink.trace->terms[term][Us] += value;
 }
 
-void initState(const Position& pos, PieceState& st) {
+// Inlined into both evaluation variants, so that the working sets stay in
+// registers instead of being written out for a call and read back.
+[[gnu::always_inline]] inline void initState(const Position& pos, PieceState& st) {
   st.occupied = occupancy(pos);
   st.pawnAttacks[White] = pawnAttackSet<White>(pos.pieces[WhitePawn]);
   st.pawnAttacks[Black] = pawnAttackSet<Black>(pos.pieces[BlackPawn]);
