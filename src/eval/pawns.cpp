@@ -175,8 +175,10 @@ bool oppositeWings(int ownFile, int enemyFile) {
   return (ownFile >= 5 && enemyFile <= 4) || (ownFile <= 2 && enemyFile >= 3);
 }
 
+// Inlined into the up to three calls of bestShelter: out of line, each call paid
+// for its own set-up.
 template <Colour Us>
-int shelterOf(const Position& pos, Square k) {
+[[gnu::always_inline]] inline int shelterOf(const Position& pos, Square k) {
   constexpr Colour Them = opposite(Us);
   const int kingFile = fileOf(k);
   const int firstFile = std::max(0, kingFile - 1), lastFile = std::min(7, kingFile + 1);
