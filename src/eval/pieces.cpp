@@ -258,7 +258,7 @@ void scoreKingAttack(const MaterialEntry& material, const PawnEntry& pawns, cons
   constexpr Colour Them = opposite(Us);
   if (!(material.flags[Us] & HasAttackForce)) return;
   const int attackers = std::min(st.zoneAttackers[Us], 15);
-  const int attack = KingAttackScale[attackers] * st.zoneWeight[Us] / 256;
+  const int attack = KingAttackScale[attackers] * st.zoneWeight[Us] >> 8;  // both are >= 0
   addTerm<Us>(sink, TermKingSafety, makeScore(attack + pawns.shelter[Them], 0));
 }
 
