@@ -153,6 +153,49 @@ TEST(Pawns, ColourFlipNegatesScoreAndSwapsSides) {
   for (int i = 0; i < 2000; ++i) expectMirrored(randomPawnFen(seed));
 }
 
+// The board turned left to right (file a becomes file h), without castling rights.
+std::string mirrorFilesFen(const std::string& fen) {
+  std::istringstream in(fen);
+  std::string placement, side;
+  in >> placement >> side;
+  std::string mirrored;
+  std::istringstream rows(placement);
+  for (std::string row; std::getline(rows, row, '/');) {
+    std::string squares;
+    for (char c : row) squares += std::isdigit(c) ? std::string(c - '0', '1') : std::string(1, c);
+    std::reverse(squares.begin(), squares.end());
+    mirrored += (mirrored.empty() ? "" : "/") + squares;
+  }
+  return mirrored + " " + side + " - - 0 1";
+}
+
+uint8_t reversedFiles(uint8_t files) {
+  uint8_t reversed = 0;
+  for (int f = 0; f < 8; ++f)
+    if (files & (1 << f)) reversed |= uint8_t(1 << (7 - f));
+  return reversed;
+}
+
+// Every pawn term is the same on mirrored files, so a structure and its left to
+// right mirror score alike: a neighbour or span that wrapped from one edge file
+// to the other would break this.
+TEST(Pawns, FileMirrorKeepsTheScore) {
+  uint32_t seed = 4242;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string fen = randomPawnFen(seed);
+    Position pos, mirrored;
+    setupPosition(pos, fen.c_str());
+    setupPosition(mirrored, mirrorFilesFen(fen).c_str());
+    if (!pos.pieces[WhiteKing] || !mirrored.pieces[WhiteKing]) continue;
+    const PawnEntry e = freshEntry(pos), m = freshEntry(mirrored);
+    EXPECT_EQ(m.score, e.score) << fen;
+    for (Colour us : {White, Black}) {
+      EXPECT_EQ(m.passedFiles[us], reversedFiles(e.passedFiles[us])) << fen;
+      EXPECT_EQ(m.pawnFiles[us], reversedFiles(e.pawnFiles[us])) << fen;
+    }
+  }
+}
+
 TEST(Pawns, ProbeMatchesFreshComputation) {
   Position pos;
   setupPosition(pos, StartFen);

@@ -127,17 +127,25 @@ int lonePawnScale(const Position& pos, const MaterialEntry& material) {
   return lonePawnHeld(pawn, defender) ? 0 : FullScale;
 }
 
-int evaluate(const Position& pos) {
-  EvalCacheEntry& slot = EvalCache[pos.key & (EvalCacheSize - 1)];
-  const uint32_t check = uint32_t(pos.key >> 32);
-  if (slot.check == check) return forSideToMove(pos, slot.score);
+namespace {
 
+// The evaluation after a cache miss, kept out of line so that a hit returns
+// without the set-up of the whole evaluation.
+[[gnu::noinline]] int evaluateAndStore(const Position& pos, EvalCacheEntry& slot) {
   const MaterialEntry& material = probeMaterial(pos);
   const PawnEntry& pawns = probePawns(pos);
   bool cacheable;
   const int score = whiteScore<false>(pos, material, pawns, cacheable, nullptr);
-  if (cacheable) slot = {check, score};
+  if (cacheable) slot = {uint32_t(pos.key >> 32), score};
   return forSideToMove(pos, score);
+}
+
+}  // namespace
+
+int evaluate(const Position& pos) {
+  EvalCacheEntry& slot = EvalCache[pos.key & (EvalCacheSize - 1)];
+  if (slot.check == uint32_t(pos.key >> 32)) return forSideToMove(pos, slot.score);
+  return evaluateAndStore(pos, slot);
 }
 
 int traceEvaluation(const Position& pos, EvalTrace& trace) {

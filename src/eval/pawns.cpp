@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/attacks.h"
+#include "eval/bitsets.h"
 #include "eval/tables.h"
 
 PawnEntry PawnTable[PawnTableSize];
@@ -15,7 +16,8 @@ constexpr PackedScore S(int mg, int eg) { return makeScore(mg, eg); }
 
 // Per-pawn weights by rank counted from the pawn's own side (index 1 = its
 // starting rank). Pawns never stand on index 0 or 7.
-constexpr PackedScore PassedBase[8] = {0, S(5, 5), S(5, 5), S(5, 10), S(20, 30), S(40, 50), S(60, 70), 0};
+constexpr PackedScore PassedBase[8] = {0,         S(5, 5),   S(5, 5),   S(5, 10),
+                                       S(20, 30), S(40, 50), S(60, 70), 0};
 constexpr PackedScore PassedPhalanx[8] = {0, 0, 0, 0, S(15, 10), S(20, 15), S(30, 20), 0};
 constexpr PackedScore PassedDefended[8] = {0, 0, 0, 0, S(15, 10), S(20, 15), S(30, 20), 0};
 constexpr PackedScore PassedEdgeFile[8] = {0, 0, 0, S(5, 5), S(6, 8), S(8, 10), S(10, 15), 0};
@@ -70,51 +72,95 @@ PackedScore passedTerms(const Position& pos, Square s, int rank, bool phalanx, b
   return score;
 }
 
-// Terms of one pawn of Us on s, seen from Us's side; records its files.
-template <Colour Us>
-PackedScore pawnTerms(const Position& pos, Square s, PawnEntry& entry) {
-  constexpr Colour Them = opposite(Us);
-  const Bitboard ours = pos.pieces[pieceCode(Pawn, Us)];
-  const Bitboard theirs = pos.pieces[pieceCode(Pawn, Them)];
-  const int rank = relativeRank<Us>(s);
-  const int file = fileOf(s);
-  const Square t = stopSquare<Us>(s);
-  const bool closed = ((ours | theirs) & forwardFileMask[Us][s]) != 0;
-  const bool defended = (ours & PawnAttacks[Them][s]) != 0;
-  const bool phalanx = (ours & phalanxMask[s]) != 0;
-  PackedScore score = 0;
-
-  entry.pawnFiles[Us] |= uint8_t(1 << file);
-  if (theirs & bitOf(t)) score += Blocked[rank];
-  if (defended) score += Defended;
-  if (phalanx) score += Phalanx;
-  if (!(ours & AdjacentFiles[file])) score -= closed ? IsolatedClosed[rank] : IsolatedOpen[rank];
-  if (ours & forwardFileMask[Us][s]) score -= Doubled;
-
-  // Backward: no own pawn beside or behind on the adjacent files, and an enemy
-  // pawn guards the stop square.
-  const bool supported = (ours & (attackSpanMask[Them][s] | phalanxMask[s])) != 0;
-  if (!supported && rank >= 1 && rank <= 4 && (theirs & phalanxMask[stopSquare<Us>(t)]) && !closed)
-    score -= BackwardOpen[rank];
-
-  if (!(theirs & passedPawnMask[Us][s]) && !(ours & forwardFileMask[Us][s])) {
-    entry.passedFiles[Us] |= uint8_t(1 << file);
-    score += passedTerms<Us>(pos, s, rank, phalanx, defended);
-  } else if (!closed && !(theirs & passedPawnMask[Us][t])) {
-    // Candidate: the guards of the stop square are no more than the supporters.
-    const Square behind = s - pushDirection<Us>();
-    if (popCount(theirs & phalanxMask[t]) <= popCount(ours & phalanxMask[behind])) score += Candidate[rank];
-  }
-  return score;
+// The ranks, counted from the pawn's side, on which a per-rank weight is not 0.
+constexpr Bitboard ranksWhereNonZero(const PackedScore (&weights)[8]) {
+  Bitboard ranks = 0;
+  for (int r = 0; r < 8; ++r)
+    if (weights[r]) ranks |= rankBits(r);
+  return ranks;
 }
+
+// Pawns stand on ranks 2 to 7; a backward pawn is one on ranks 2 to 5.
+constexpr Bitboard BackwardRanks = rankBits(1) | rankBits(2) | rankBits(3) | rankBits(4);
+
+// The number of squares in a set of at most two.
+constexpr int countUpToTwo(Bitboard b) { return (b != 0) + ((b & (b - 1)) != 0); }
 
 int islands(uint8_t files) { return popCount(files & ~(files << 1)); }
 
+// Whole-structure sets of one side, seen from Us.
+struct PawnSets {
+  Bitboard closed;       // a pawn of either side stands ahead on the file
+  Bitboard defended;     // attacked by an own pawn
+  Bitboard phalanx;      // an own pawn stands beside it
+  Bitboard doubled;      // an own pawn stands ahead on the file
+  Bitboard passed;       // no enemy pawn ahead on its or an adjacent file, frontmost of its file
+  Bitboard supported;    // an own pawn beside it or behind it on an adjacent file
+  Bitboard stopGuarded;  // an enemy pawn attacks the square in front of it
+};
+
+template <Colour Us>
+PawnSets pawnSets(Bitboard ours, Bitboard theirs) {
+  constexpr Colour Them = opposite(Us);
+  PawnSets sets;
+  sets.closed = ours & squaresBehind<Us>(ours | theirs);
+  sets.defended = ours & pawnAttackSet<Us>(ours);
+  sets.phalanx = ours & besideSquares(ours);
+  sets.doubled = ours & squaresBehind<Us>(ours);
+  sets.passed = ours & ~sets.doubled & ~squaresBehind<Us>(theirs | besideSquares(theirs));
+  sets.supported = ours & fillAhead<Us>(besideSquares(ours));
+  sets.stopGuarded = ours & forward<Them>(pawnAttackSet<Them>(theirs));
+  return sets;
+}
+
+// All pawn terms of Us, from Us's side. Each term is a sum over single pawns, so
+// the sets above find the pawns a term concerns for the whole structure at once
+// and only the terms that depend on a pawn's rank or file walk their few pawns.
 template <Colour Us>
 PackedScore sideTerms(const Position& pos, PawnEntry& entry) {
-  PackedScore score = 0;
-  for (Bitboard b = pos.pieces[pieceCode(Pawn, Us)]; b;) score += pawnTerms<Us>(pos, popLowest(b), entry);
-  return score + IslandBase - IslandPenalty[islands(entry.pawnFiles[Us])];
+  constexpr Colour Them = opposite(Us);
+  const Bitboard ours = pos.pieces[pieceCode(Pawn, Us)];
+  const Bitboard theirs = pos.pieces[pieceCode(Pawn, Them)];
+  const PawnSets sets = pawnSets<Us>(ours, theirs);
+  const uint8_t files = filesOf(ours);
+  entry.pawnFiles[Us] = files;
+
+  PackedScore score = Defended * popCount(sets.defended) + Phalanx * popCount(sets.phalanx);
+  for (Bitboard b = sets.doubled; b; b &= b - 1) score -= Doubled;
+
+  constexpr Bitboard BlockedRanks = relativeSet<Us>(ranksWhereNonZero(Blocked));
+  for (Bitboard b = ours & forward<Them>(theirs) & BlockedRanks; b;)
+    score += Blocked[relativeRank<Us>(popLowest(b))];
+
+  const uint8_t isolatedFiles = files & ~((files << 1) | (files >> 1));
+  for (Bitboard b = ours & squaresOfFiles(isolatedFiles); b;) {
+    const Square s = popLowest(b);
+    const int rank = relativeRank<Us>(s);
+    score -= (sets.closed & bitOf(s)) ? IsolatedClosed[rank] : IsolatedOpen[rank];
+  }
+
+  constexpr Bitboard UsBackwardRanks = relativeSet<Us>(BackwardRanks);
+  for (Bitboard b = sets.stopGuarded & ~sets.supported & ~sets.closed & UsBackwardRanks; b;)
+    score -= BackwardOpen[relativeRank<Us>(popLowest(b))];
+
+  for (Bitboard b = sets.passed; b;) {
+    const Square s = popLowest(b);
+    entry.passedFiles[Us] |= uint8_t(1 << fileOf(s));
+    score += passedTerms<Us>(pos, s, relativeRank<Us>(s), sets.phalanx & bitOf(s),
+                             sets.defended & bitOf(s));
+  }
+
+  // Candidate: the guards of the stop square are no more than the supporters.
+  constexpr Bitboard CandidateRanks = relativeSet<Us>(ranksWhereNonZero(Candidate));
+  for (Bitboard b = ours & ~sets.passed & ~sets.closed & CandidateRanks; b;) {
+    const Square s = popLowest(b);
+    const Square t = stopSquare<Us>(s);
+    const Square behind = s - pushDirection<Us>();
+    if (!(theirs & passedPawnMask[Us][t]) &&
+        countUpToTwo(theirs & phalanxMask[t]) <= countUpToTwo(ours & phalanxMask[behind]))
+      score += Candidate[relativeRank<Us>(s)];
+  }
+  return score + IslandBase - IslandPenalty[islands(files)];
 }
 
 // Of the given pawns on one file, the one nearest to Us's back rank, or NoSquare.
@@ -129,8 +175,10 @@ bool oppositeWings(int ownFile, int enemyFile) {
   return (ownFile >= 5 && enemyFile <= 4) || (ownFile <= 2 && enemyFile >= 3);
 }
 
+// Inlined into the up to three calls of bestShelter: out of line, each call paid
+// for its own set-up.
 template <Colour Us>
-int shelterOf(const Position& pos, Square k) {
+[[gnu::always_inline]] inline int shelterOf(const Position& pos, Square k) {
   constexpr Colour Them = opposite(Us);
   const int kingFile = fileOf(k);
   const int firstFile = std::max(0, kingFile - 1), lastFile = std::min(7, kingFile + 1);

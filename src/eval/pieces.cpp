@@ -3,9 +3,9 @@
 #include "eval/pieces.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/attacks.h"
+#include "eval/bitsets.h"
 #include "eval/tables.h"
 
 namespace {
@@ -65,14 +65,6 @@ constexpr int TrappedRook = 30;
 constexpr Bitboard WhiteOutposts =
     (rankBits(3) | rankBits(4) | rankBits(5)) & ~FileABits & ~FileHBits;
 
-constexpr Bitboard mirrorRanks(Bitboard b) { return __builtin_bswap64(b); }
-
-// A set given from White's side, seen from Us's side.
-template <Colour Us>
-constexpr Bitboard relativeSet(Bitboard b) {
-  return Us == White ? b : mirrorRanks(b);
-}
-
 constexpr Bitboard setOf(Square a, Square b, Square c = NoSquare) {
   return bitOf(a) | bitOf(b) | (c == NoSquare ? 0 : bitOf(c));
 }
@@ -109,18 +101,12 @@ inline void addTerm(TermSink<Trace>& sink, PieceTerm term, PackedScore value) {
   if constexpr (Trace) sink.trace->terms[term][Us] += value;
 }
 
-template <Colour Us>
-Bitboard pawnAttackSet(const Position& pos) {
-  Bitboard pawns = pos.pieces[code<Us>(Pawn)];
-  constexpr Bitboard NotFileA = ~FileABits, NotFileH = ~FileHBits;
-  return Us == White ? ((pawns & NotFileA) << 7) | ((pawns & NotFileH) << 9)
-                     : ((pawns & NotFileH) >> 7) | ((pawns & NotFileA) >> 9);
-}
-
-void initState(const Position& pos, PieceState& st) {
+// Inlined into both evaluation variants, so that the working sets stay in
+// registers instead of being written out for a call and read back.
+[[gnu::always_inline]] inline void initState(const Position& pos, PieceState& st) {
   st.occupied = occupancy(pos);
-  st.pawnAttacks[White] = pawnAttackSet<White>(pos);
-  st.pawnAttacks[Black] = pawnAttackSet<Black>(pos);
+  st.pawnAttacks[White] = pawnAttackSet<White>(pos.pieces[WhitePawn]);
+  st.pawnAttacks[Black] = pawnAttackSet<Black>(pos.pieces[BlackPawn]);
   for (int c = White; c <= Black; ++c) {
     st.kingZone[c] = KingAttacks[pos.kingSquare[c]];
     st.attackedBy[c] = st.pawnAttacks[c];
@@ -140,15 +126,17 @@ void fixMobilityAreas(const Position& pos, PieceState& st) {
   st.area[Black] = ~pos.pieces[Black] & ~st.attackedBy[White];
 }
 
-// A pawn that is itself defended and attacks two enemy pieces (the king counts).
+// Pawns of Us that are themselves defended and attack two enemy pieces (the king
+// counts). A pawn of Us on s attacks t exactly when a pawn of Them on t would
+// attack s, so the squares that see two targets are those attacked from the
+// targets both towards file a and towards file h.
 template <Colour Us, bool Trace>
 void scorePawnForks(const Position& pos, const PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
   const Bitboard targets = pos.pieces[Them] & ~pos.pieces[code<Them>(Pawn)];
-  for (Bitboard b = pos.pieces[code<Us>(Pawn)] & st.pawnAttacks[Us]; b;) {
-    Square s = popLowest(b);
-    if (hasTwoOrMore(PawnAttacks[Us][s] & targets)) addTerm<Us>(sink, TermForks, PawnFork);
-  }
+  const Bitboard forks = pos.pieces[code<Us>(Pawn)] & st.pawnAttacks[Us] &
+                         pawnAttacksWest<Them>(targets) & pawnAttacksEast<Them>(targets);
+  if (forks) addTerm<Us>(sink, TermForks, PawnFork * popCount(forks));
 }
 
 // Mobility, king-zone and enemy-pawn terms that every piece kind shares; the
@@ -166,24 +154,35 @@ void scoreActivity(const Position& pos, PieceState& st, TermSink<Trace>& sink, B
   st.attackedBy[Us] |= attacks;
 }
 
-// True when s is an own-pawn-defended square in Us's outpost zone.
+// The shared terms of every slider of one kind; Attacks gives its attack set.
+template <Colour Us, Bitboard (*Attacks)(Square, Bitboard), bool Trace>
+void scoreSliders(const Position& pos, PieceState& st, TermSink<Trace>& sink, Bitboard sliders,
+                  PackedScore mobility, int zoneWeight) {
+  for (Bitboard b = sliders; b;)
+    scoreActivity<Us>(pos, st, sink, Attacks(popLowest(b), st.occupied), mobility, zoneWeight);
+}
+
+// Own-pawn-defended squares in Us's outpost zone.
 template <Colour Us>
-bool isOutpost(const PieceState& st, Square s) {
-  return (bitOf(s) & st.pawnAttacks[Us] & relativeSet<Us>(WhiteOutposts)) != 0;
+Bitboard outpostSquares(const PieceState& st) {
+  return st.pawnAttacks[Us] & relativeSet<Us>(WhiteOutposts);
 }
 
 template <Colour Us, bool Trace>
 void scoreKnights(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
+  const Bitboard knights = pos.pieces[code<Us>(Knight)];
   const Bitboard forkTargets =
       pos.pieces[code<Them>(King)] | pos.pieces[code<Them>(Queen)] | pos.pieces[code<Them>(Rook)];
-  const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
-  for (Bitboard b = pos.pieces[code<Us>(Knight)]; b;) {
+  for (Bitboard b = knights; b;) {
     Square s = popLowest(b);
     Bitboard attacks = KnightAttacks[s];
     scoreActivity<Us>(pos, st, sink, attacks, KnightMobility, KnightZoneWeight);
     if (hasTwoOrMore(attacks & forkTargets)) addTerm<Us>(sink, TermForks, KnightFork);
-    if (!isOutpost<Us>(st, s)) continue;
+  }
+  const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
+  for (Bitboard b = knights & outpostSquares<Us>(st); b;) {
+    Square s = popLowest(b);
     PackedScore outpost = KnightOutpost;
     if (fileOf(s) == 3 || fileOf(s) == 4) outpost += OutpostCentreFile;
     if (relativeRank<Us>(s) == 4) outpost += OutpostFifthRank;
@@ -195,61 +194,60 @@ void scoreKnights(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
 template <Colour Us, bool Trace>
 void scoreBishops(const Position& pos, PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
+  const Bitboard bishops = pos.pieces[code<Us>(LightBishop)] | pos.pieces[code<Us>(DarkBishop)];
+  scoreSliders<Us, bishopAttacks>(pos, st, sink, bishops, BishopMobility, BishopZoneWeight);
   const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
-  for (Bitboard b = pos.pieces[code<Us>(LightBishop)] | pos.pieces[code<Us>(DarkBishop)]; b;) {
-    Square s = popLowest(b);
-    Bitboard attacks = bishopAttacks(s, st.occupied);
-    scoreActivity<Us>(pos, st, sink, attacks, BishopMobility, BishopZoneWeight);
-    if (isOutpost<Us>(st, s) && !(passedPawnMask[Us][s] & theirPawns))
+  for (Bitboard b = bishops & outpostSquares<Us>(st); b;) {
+    if (!(passedPawnMask[Us][popLowest(b)] & theirPawns))
       addTerm<Us>(sink, TermOutposts, BishopOutpost);
   }
 }
 
-// Bonus of a rook or queen on a file without own pawns: half-open, fully open
-// extra, and near the enemy king when the side has the force to attack it.
-template <Colour Us>
-PackedScore fileBonus(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
-                      Square s, PackedScore halfOpen, PackedScore open, PackedScore nearKing) {
+// Bonuses of the pieces on files without own pawns: half-open, fully open extra,
+// and near the enemy king when the side has the force to attack it. Such pieces
+// are few, so each set is walked bit by bit.
+template <Colour Us, bool Trace>
+void scoreFiles(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
+                Bitboard pieces, PieceTerm term, PackedScore halfOpen, PackedScore open,
+                PackedScore nearKing, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
-  const int file = fileOf(s);
-  if (pawns.pawnFiles[Us] & (1u << file)) return 0;
-  PackedScore bonus = halfOpen;
-  if (!(pawns.pawnFiles[Them] & (1u << file))) bonus += open;
-  if ((material.flags[Us] & HasAttackForce) && std::abs(file - fileOf(pos.kingSquare[Them])) <= 1)
-    bonus += nearKing;
-  return bonus;
+  const Bitboard onHalfOpen = pieces & ~squaresOfFiles(pawns.pawnFiles[Us]);
+  if (!onHalfOpen) return;
+  PackedScore bonus = 0;
+  for (Bitboard b = onHalfOpen; b; b &= b - 1) bonus += halfOpen;
+  for (Bitboard b = onHalfOpen & ~squaresOfFiles(pawns.pawnFiles[Them]); b; b &= b - 1)
+    bonus += open;
+  if (material.flags[Us] & HasAttackForce) {
+    const Square king = pos.kingSquare[Them];
+    const Bitboard nearFiles = FileMask[king] | AdjacentFiles[fileOf(king)];
+    for (Bitboard b = onHalfOpen & nearFiles; b; b &= b - 1) bonus += nearKing;
+  }
+  addTerm<Us>(sink, term, bonus);
 }
 
 template <Colour Us, bool Trace>
 void scoreRooks(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
                 PieceState& st, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
+  const Bitboard rooks = pos.pieces[code<Us>(Rook)];
+  scoreSliders<Us, rookAttacks>(pos, st, sink, rooks, RookMobility, RookZoneWeight);
+  scoreFiles<Us>(pos, material, pawns, rooks, TermRookFiles, RookHalfOpenFile, RookOpenFile,
+                 RookNearKing, sink);
   // Enemy king or pawns on the last two ranks make the seventh rank worth holding.
   const bool seventhTargets = (pos.pieces[code<Them>(King)] | pos.pieces[code<Them>(Pawn)]) &
                               relativeSet<Us>(rankBits(6) | rankBits(7));
-  for (Bitboard b = pos.pieces[code<Us>(Rook)]; b;) {
-    Square s = popLowest(b);
-    Bitboard attacks = rookAttacks(s, st.occupied);
-    scoreActivity<Us>(pos, st, sink, attacks, RookMobility, RookZoneWeight);
-    PackedScore file =
-        fileBonus<Us>(pos, material, pawns, s, RookHalfOpenFile, RookOpenFile, RookNearKing);
-    if (file) addTerm<Us>(sink, TermRookFiles, file);
-    if (relativeRank<Us>(s) == 6 && seventhTargets)
-      addTerm<Us>(sink, TermSeventhRank, RookOnSeventh);
-  }
+  if (!seventhTargets) return;
+  for (Bitboard b = rooks & relativeSet<Us>(rankBits(6)); b; b &= b - 1)
+    addTerm<Us>(sink, TermSeventhRank, RookOnSeventh);
 }
 
 template <Colour Us, bool Trace>
 void scoreQueens(const Position& pos, const MaterialEntry& material, const PawnEntry& pawns,
                  PieceState& st, TermSink<Trace>& sink) {
-  for (Bitboard b = pos.pieces[code<Us>(Queen)]; b;) {
-    Square s = popLowest(b);
-    Bitboard attacks = queenAttacks(s, st.occupied);
-    scoreActivity<Us>(pos, st, sink, attacks, QueenMobility, QueenZoneWeight);
-    PackedScore file =
-        fileBonus<Us>(pos, material, pawns, s, QueenHalfOpenFile, QueenOpenFile, QueenNearKing);
-    if (file) addTerm<Us>(sink, TermQueenFiles, file);
-  }
+  const Bitboard queens = pos.pieces[code<Us>(Queen)];
+  scoreSliders<Us, queenAttacks>(pos, st, sink, queens, QueenMobility, QueenZoneWeight);
+  scoreFiles<Us>(pos, material, pawns, queens, TermQueenFiles, QueenHalfOpenFile, QueenOpenFile,
+                 QueenNearKing, sink);
 }
 
 // Us's attack on the enemy king plus the enemy's shelter penalty, middle game
@@ -260,7 +258,7 @@ void scoreKingAttack(const MaterialEntry& material, const PawnEntry& pawns, cons
   constexpr Colour Them = opposite(Us);
   if (!(material.flags[Us] & HasAttackForce)) return;
   const int attackers = std::min(st.zoneAttackers[Us], 15);
-  const int attack = KingAttackScale[attackers] * st.zoneWeight[Us] / 256;
+  const int attack = KingAttackScale[attackers] * st.zoneWeight[Us] >> 8;  // both are >= 0
   addTerm<Us>(sink, TermKingSafety, makeScore(attack + pawns.shelter[Them], 0));
 }
 
@@ -305,29 +303,34 @@ void scorePassedPawns(const Position& pos, const PawnEntry& pawns, const PieceSt
 }
 
 // Bishops trapped behind enemy pawns or shut in by their own centre pawn, and
-// rooks boxed in by their king; each pattern counts once.
+// rooks boxed in by their king; each pattern counts once. Most positions have no
+// bishop on a pattern square and no king where it can box a rook in, so these
+// two tests come first.
 template <Colour Us, bool Trace>
 void scorePatterns(const Position& pos, TermSink<Trace>& sink) {
   constexpr Colour Them = opposite(Us);
   const Bitboard bishops = pos.pieces[code<Us>(LightBishop)] | pos.pieces[code<Us>(DarkBishop)];
-  const Bitboard ownPawns = pos.pieces[code<Us>(Pawn)];
-  const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
-  const Bitboard rooks = pos.pieces[code<Us>(Rook)];
-  const Bitboard king = bitOf(pos.kingSquare[Us]);
+  const Bitboard king = pos.pieces[code<Us>(King)];
   const auto on = [](Bitboard b, Square s) { return (b & relativeSet<Us>(bitOf(s))) != 0; };
   const auto onAny = [](Bitboard b, Bitboard set) { return (b & relativeSet<Us>(set)) != 0; };
 
   int mg = 0;
-  if ((on(bishops, A6) && on(theirPawns, B5)) || (on(bishops, A7) && on(theirPawns, B6)) ||
-      (on(bishops, B8) && on(theirPawns, C7)))
-    mg -= TrappedBishop;
-  if ((on(bishops, H6) && on(theirPawns, G5)) || (on(bishops, H7) && on(theirPawns, G6)) ||
-      (on(bishops, G8) && on(theirPawns, F7)))
-    mg -= TrappedBishop;
-  if (on(bishops, C1) && on(ownPawns, D2) && on(occupancy(pos), D3)) mg -= ShutInBishop;
-  if (on(bishops, F1) && on(ownPawns, E2) && on(occupancy(pos), E3)) mg -= ShutInBishop;
-  if (onAny(rooks, setOf(A1, B1, A2)) && onAny(king, setOf(B1, C1))) mg -= TrappedRook;
-  if (onAny(rooks, setOf(G1, H1, H2)) && onAny(king, setOf(F1, G1))) mg -= TrappedRook;
+  if (onAny(bishops, setOf(A6, A7, B8) | setOf(H6, H7, G8) | setOf(C1, F1))) {
+    const Bitboard ownPawns = pos.pieces[code<Us>(Pawn)];
+    const Bitboard theirPawns = pos.pieces[code<Them>(Pawn)];
+    if ((on(bishops, A6) && on(theirPawns, B5)) || (on(bishops, A7) && on(theirPawns, B6)) ||
+        (on(bishops, B8) && on(theirPawns, C7)))
+      mg -= TrappedBishop;
+    if ((on(bishops, H6) && on(theirPawns, G5)) || (on(bishops, H7) && on(theirPawns, G6)) ||
+        (on(bishops, G8) && on(theirPawns, F7)))
+      mg -= TrappedBishop;
+    if (on(bishops, C1) && on(ownPawns, D2) && on(occupancy(pos), D3)) mg -= ShutInBishop;
+    if (on(bishops, F1) && on(ownPawns, E2) && on(occupancy(pos), E3)) mg -= ShutInBishop;
+  }
+  if (onAny(king, setOf(B1, C1)) && onAny(pos.pieces[code<Us>(Rook)], setOf(A1, B1, A2)))
+    mg -= TrappedRook;
+  if (onAny(king, setOf(F1, G1)) && onAny(pos.pieces[code<Us>(Rook)], setOf(G1, H1, H2)))
+    mg -= TrappedRook;
   if (mg) addTerm<Us>(sink, TermPatterns, makeScore(mg, 0));
 }
 
