@@ -160,7 +160,7 @@ Bitboard pinnedPieces(const Position& pos, Colour c) {
   return pinned;
 }
 
-bool isLegal(Position& pos, Move m) {
+bool isLegalFullTest(Position& pos, Move m) {
   const Square from = moveFrom(m), to = moveTo(m);
   const Colour us = Colour(pos.sideToMove);
   if (pos.plyRecord->inCheck || moveKind(m) == MoveKindEnPassant)
