@@ -16,15 +16,22 @@ bool givesCheck(Position& pos, Move m);
 // passant, king moves and moves of pinned pieces.
 bool isLegalFullTest(Position& pos, Move m);
 
-// m must be pseudo-legal. Out of check, a move that is not en passant and moves
-// neither the king nor a pinned piece is legal without further look.
-inline bool isLegal(Position& pos, Move m) {
+// The from-squares whose moves need the full legality test at pos: every square
+// in check, else the king's and the pinned pieces' squares.
+inline Bitboard fullTestSquares(const Position& pos) {
   const PlyRecord& record = *pos.plyRecord;
-  const Bitboard tested = record.pinned | bitOf(pos.kingSquare[pos.sideToMove]);
-  if (!record.inCheck && !(tested & bitOf(moveFrom(m))) && moveKind(m) != MoveKindEnPassant)
-    return true;
+  return (record.inCheck ? AllSquares : record.pinned) | bitOf(pos.kingSquare[pos.sideToMove]);
+}
+
+// m must be pseudo-legal; fullTest is fullTestSquares(pos), for callers that test
+// many moves of one node. Any other move but en passant is legal without a look.
+inline bool isLegal(Position& pos, Move m, Bitboard fullTest) {
+  if (!((fullTest >> moveFrom(m)) & 1) && moveKind(m) != MoveKindEnPassant) return true;
   return isLegalFullTest(pos, m);
 }
+
+inline bool isLegal(Position& pos, Move m) { return isLegal(pos, m, fullTestSquares(pos)); }
+
 bool isPseudoLegal(const Position& pos, Move m);
 
 template <Colour Us>
