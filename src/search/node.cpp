@@ -23,7 +23,7 @@ Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply) {
   const Square to = moveTo(m);
   const bool capture = pos.board[to] != NoPiece;
   if (ply == 0) {
-    if (capture && see(pos, m) >= 0) return {OnePly, false};
+    if (capture && !losesExchange(pos, m)) return {OnePly, false};
   } else if (capture && to == searchStack[ply - 1].lastTacticalTo && see(pos, m) > 0) {
     // A winning recapture: extended only on the principal variation.
     return {pvNode ? OnePly : 0, false};
@@ -33,7 +33,7 @@ Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply) {
   if (!isPawn(mover)) return {0, true};
   const Colour us = colourOf(mover);
   if (passedPawnMask[us][to] & pos.pieces[pieceCode(Pawn, opposite(us))]) return {0, true};
-  if (see(pos, m) < 0) return {0, true};
+  if (losesExchange(pos, m)) return {0, true};
   const int rank = us == White ? rankOf(to) : 7 - rankOf(to);
   return {rank == SeventhRank ? OnePly : 0, false};
 }

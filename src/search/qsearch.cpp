@@ -57,11 +57,6 @@ Bitboard deltaTargets(const Position& pos, int eval, int beta, int& best) {
   return targets;
 }
 
-// Captures of a piece at least as valuable as the capturer need no exchange test.
-bool losesExchange(const Position& pos, Move m) {
-  return SeeValue[pos.board[moveTo(m)]] < SeeValue[pos.board[moveFrom(m)]] && see(pos, m) < 0;
-}
-
 // The set-up of a node in check: its evasions, all legal, into list. False when
 // there are none (mate); a single reply raises qdepth.
 bool startEvasionNode(Position& pos, int ply, MoveList& list, int& qdepth) {
@@ -132,7 +127,7 @@ int quiescence(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine* 
     GeneratorTables.quietChecks[pos.sideToMove](pos, list);
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
-      if (isLegal(pos, m) && see(pos, m) >= 0 &&
+      if (isLegal(pos, m) && !losesExchange(pos, m) &&
           quiescenceMove<Pv, true>(pos, m, alpha, beta, qdepth, ply, best, line))
         return best;
     }
