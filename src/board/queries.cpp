@@ -179,11 +179,14 @@ bool givesCheck(Position& pos, Move m) {
   switch (moveKind(m)) {
     case MoveKindNormal:
     case MoveKindDoublePush: {
-      if (PieceAttackFns[pos.board[from]](to, occ) & pos.pieces[WhiteKing + them]) return true;
-      const Bitboard after = (occ ^ SquareBit[from]) | SquareBit[to];
+      if (pieceAttacks(pos.board[from], to, occ) & pos.pieces[WhiteKing + them]) return true;
+      // The side to move gives no check yet, so only a line through from can
+      // open onto the king: without an own slider on it there is none.
       const Square king = pos.kingSquare[them];
-      return (bishopAttacks(king, after) & diagonalSliders(pos, us)) ||
-             (rookAttacks(king, after) & straightSliders(pos, us));
+      const Bitboard diagonal = diagonalSliders(pos, us), straight = straightSliders(pos, us);
+      if (!(LineThrough[king][from] & (diagonal | straight))) return false;
+      const Bitboard after = (occ ^ SquareBit[from]) | SquareBit[to];
+      return (bishopAttacks(king, after) & diagonal) || (rookAttacks(king, after) & straight);
     }
     case MoveKindCastle: {
       const int index = castlingRowIndex(to);
