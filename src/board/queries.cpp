@@ -147,16 +147,18 @@ Bitboard sliderAttackersOf(const Position& pos, Bitboard occ, Square s, Colour c
 }
 
 Bitboard pinnedPieces(const Position& pos, Colour c) {
-  const Colour them = opposite(c);
   const Square k = pos.kingSquare[c];
+  const Colour them = opposite(c);
+  // Enemy sliders that would see the king on an empty board; a piece of ours
+  // that stands alone between one of them and the king is pinned.
+  Bitboard snipers = (bishopAttacks(k, 0) & diagonalSliders(pos, them)) |
+                     (rookAttacks(k, 0) & straightSliders(pos, them));
   const Bitboard occ = occupancy(pos);
-  const Bitboard blockers = (rookAttacks(k, occ) | bishopAttacks(k, occ)) & pos.pieces[c];
-  // With the first own piece on every line removed, an enemy slider that now
-  // sees the king pins the piece between them.
-  Bitboard pinners = (bishopAttacks(k, occ ^ blockers) & diagonalSliders(pos, them)) |
-                     (rookAttacks(k, occ ^ blockers) & straightSliders(pos, them));
   Bitboard pinned = 0;
-  while (pinners) pinned |= blockers & Between[k][popLowest(pinners)];
+  while (snipers) {
+    const Bitboard between = Between[k][popLowest(snipers)] & occ;
+    if (between && !(between & (between - 1))) pinned |= between & pos.pieces[c];
+  }
   return pinned;
 }
 
