@@ -19,7 +19,7 @@ constexpr int SeventhRank = 6;
 
 }  // namespace
 
-Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply) {
+Extension tacticalOrPawnExtension(const Position& pos, Move m, bool pvNode, int ply) {
   const Square to = moveTo(m);
   const bool capture = pos.board[to] != NoPiece;
   if (ply == 0) {
@@ -76,16 +76,4 @@ void startMainNode(Position& pos, MovePicker& picker, int ply, int inCheck, Move
   enterNode(pos, ply, inCheck, hashMove);
   searchStack[ply].lastTacticalTo = NoSquare;
   startMovePicker(picker, pos, seeQuiets);
-}
-
-MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQuiets& tried) {
-  MoveFacts facts;
-  facts.givesCheck = givesCheck(pos, m) ? 1 : 0;
-  facts.quiet = isQuietMove(pos, m);
-  if (!facts.quiet)
-    searchStack[ply].lastTacticalTo = moveTo(m);
-  else if (tried.count < MaxMoves)
-    tried.moves[tried.count++] = m;
-  facts.extension = extensionOf(pos, m, facts.givesCheck, pvNode, ply);
-  return facts;
 }
