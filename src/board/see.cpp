@@ -52,6 +52,7 @@ Bitboard attackersOfBoth(const Position& pos, const Sliders& sliders, Square s) 
 // in bit. Returns 0 when side has no attacker left. Codes run pawn, knight,
 // light-square bishop, dark-square bishop, rook, queen, king.
 int leastValuableAttacker(const Position& pos, Bitboard attackers, int side, Bitboard& bit) {
+  if (!(attackers & pos.pieces[side])) return 0;
   for (int code = WhitePawn + side; code <= WhiteKing + side; code += 2) {
     Bitboard candidates = pos.pieces[code] & attackers;
     if (candidates) {
