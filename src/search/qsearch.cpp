@@ -49,8 +49,9 @@ Bitboard deltaTargets(const Position& pos, int eval, int beta, int& best) {
   for (const DeltaStep& step : DeltaSteps) {
     if (eval + step.margin >= beta) break;
     best = eval + step.floor;
-    for (int code = them; code < 16; code += 2)
-      if (step.victimCodes & (1u << code)) targets &= ~pos.pieces[code];
+    // The step's codes of the opponent's colour, one bit each.
+    for (uint32_t codes = step.victimCodes & (0x5555u << them); codes; codes &= codes - 1)
+      targets &= ~pos.pieces[__builtin_ctz(codes)];
     if (step.victimCodes & codeBits(Pawn) && pos.epSquare != NoSquare)
       targets &= ~bitOf(pos.epSquare);
   }
