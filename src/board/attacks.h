@@ -96,6 +96,28 @@ inline Bitboard queenAttacks(Square s, Bitboard occ) {
   return rookAttacks(s, occ) | bishopAttacks(s, occ);
 }
 
+// The attack set of a piece of code `piece` on s: what PieceAttackFns[piece]
+// gives, without the indirect call, for the hottest callers. Code 0 and 1 give 0.
+inline Bitboard pieceAttacks(int piece, Square s, Bitboard occ) {
+  switch (typeOf(piece)) {
+    case Pawn:
+      return PawnAttacks[colourOf(piece)][s];
+    case Knight:
+      return KnightAttacks[s];
+    case LightBishop:
+    case DarkBishop:
+      return bishopAttacks(s, occ);
+    case Rook:
+      return rookAttacks(s, occ);
+    case Queen:
+      return queenAttacks(s, occ);
+    case King:
+      return KingAttacks[s];
+    default:
+      return 0;
+  }
+}
+
 // Attack function per PieceCode, for code paths where the piece is data.
 using PieceAttackFn = Bitboard (*)(Square, Bitboard);
 extern const PieceAttackFn PieceAttackFns[16];

@@ -147,20 +147,22 @@ Bitboard sliderAttackersOf(const Position& pos, Bitboard occ, Square s, Colour c
 }
 
 Bitboard pinnedPieces(const Position& pos, Colour c) {
-  const Colour them = opposite(c);
   const Square k = pos.kingSquare[c];
+  const Colour them = opposite(c);
+  // Enemy sliders that would see the king on an empty board; a piece of ours
+  // that stands alone between one of them and the king is pinned.
+  Bitboard snipers = (bishopAttacks(k, 0) & diagonalSliders(pos, them)) |
+                     (rookAttacks(k, 0) & straightSliders(pos, them));
   const Bitboard occ = occupancy(pos);
-  const Bitboard blockers = (rookAttacks(k, occ) | bishopAttacks(k, occ)) & pos.pieces[c];
-  // With the first own piece on every line removed, an enemy slider that now
-  // sees the king pins the piece between them.
-  Bitboard pinners = (bishopAttacks(k, occ ^ blockers) & diagonalSliders(pos, them)) |
-                     (rookAttacks(k, occ ^ blockers) & straightSliders(pos, them));
   Bitboard pinned = 0;
-  while (pinners) pinned |= blockers & Between[k][popLowest(pinners)];
+  while (snipers) {
+    const Bitboard between = Between[k][popLowest(snipers)] & occ;
+    if (between && !(between & (between - 1))) pinned |= between & pos.pieces[c];
+  }
   return pinned;
 }
 
-bool isLegal(Position& pos, Move m) {
+bool isLegalFullTest(Position& pos, Move m) {
   const Square from = moveFrom(m), to = moveTo(m);
   const Colour us = Colour(pos.sideToMove);
   if (pos.plyRecord->inCheck || moveKind(m) == MoveKindEnPassant)
@@ -179,11 +181,14 @@ bool givesCheck(Position& pos, Move m) {
   switch (moveKind(m)) {
     case MoveKindNormal:
     case MoveKindDoublePush: {
-      if (PieceAttackFns[pos.board[from]](to, occ) & pos.pieces[WhiteKing + them]) return true;
-      const Bitboard after = (occ ^ SquareBit[from]) | SquareBit[to];
+      if (pieceAttacks(pos.board[from], to, occ) & pos.pieces[WhiteKing + them]) return true;
+      // The side to move gives no check yet, so only a line through from can
+      // open onto the king: without an own slider on it there is none.
       const Square king = pos.kingSquare[them];
-      return (bishopAttacks(king, after) & diagonalSliders(pos, us)) ||
-             (rookAttacks(king, after) & straightSliders(pos, us));
+      const Bitboard diagonal = diagonalSliders(pos, us), straight = straightSliders(pos, us);
+      if (!(LineThrough[king][from] & (diagonal | straight))) return false;
+      const Bitboard after = (occ ^ SquareBit[from]) | SquareBit[to];
+      return (bishopAttacks(king, after) & diagonal) || (rookAttacks(king, after) & straight);
     }
     case MoveKindCastle: {
       const int index = castlingRowIndex(to);

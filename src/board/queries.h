@@ -11,8 +11,27 @@ Bitboard pinnedPieces(const Position& pos, Colour c);
 // These make and take back the move in some cases, hence the non-const position;
 // they always leave it as they found it. isLegal reads inCheck and pinned from
 // pos.plyRecord, which the caller fills for the position first.
-bool isLegal(Position& pos, Move m);
 bool givesCheck(Position& pos, Move m);
+// isLegal for the moves its quick test leaves open: any move in check, en
+// passant, king moves and moves of pinned pieces.
+bool isLegalFullTest(Position& pos, Move m);
+
+// The from-squares whose moves need the full legality test at pos: every square
+// in check, else the king's and the pinned pieces' squares.
+inline Bitboard fullTestSquares(const Position& pos) {
+  const PlyRecord& record = *pos.plyRecord;
+  return (record.inCheck ? AllSquares : record.pinned) | bitOf(pos.kingSquare[pos.sideToMove]);
+}
+
+// m must be pseudo-legal; fullTest is fullTestSquares(pos), for callers that test
+// many moves of one node. Any other move but en passant is legal without a look.
+inline bool isLegal(Position& pos, Move m, Bitboard fullTest) {
+  if (!((fullTest >> moveFrom(m)) & 1) && moveKind(m) != MoveKindEnPassant) return true;
+  return isLegalFullTest(pos, m);
+}
+
+inline bool isLegal(Position& pos, Move m) { return isLegal(pos, m, fullTestSquares(pos)); }
+
 bool isPseudoLegal(const Position& pos, Move m);
 
 template <Colour Us>

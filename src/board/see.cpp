@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "board/queries.h"
+#include "board/attacks.h"
 
 namespace {
 
@@ -20,10 +20,39 @@ Bitboard xrayablePieces(const Position& pos) {
                             pos.pieces[WhiteKing] | pos.pieces[BlackKing]);
 }
 
+// The diagonal and the straight sliders of both colours.
+struct Sliders {
+  Bitboard diagonal, straight;
+};
+
+Sliders slidersOf(const Position& pos) {
+  const Bitboard queens = pos.pieces[WhiteQueen] | pos.pieces[BlackQueen];
+  return {pos.pieces[WhiteLightBishop] | pos.pieces[BlackLightBishop] |
+              pos.pieces[WhiteDarkBishop] | pos.pieces[BlackDarkBishop] | queens,
+          pos.pieces[WhiteRook] | pos.pieces[BlackRook] | queens};
+}
+
+// Sliders of either colour in occ that attack s through occ: both colours'
+// sliderAttackersOf in one pair of lookups.
+Bitboard sliderAttackersOfBoth(const Sliders& sliders, Bitboard occ, Square s) {
+  return occ & ((bishopAttacks(s, occ) & sliders.diagonal) | (rookAttacks(s, occ) & sliders.straight));
+}
+
+// Both colours' attackersOf s, with the current occupancy.
+Bitboard attackersOfBoth(const Position& pos, const Sliders& sliders, Square s) {
+  const Bitboard occ = occupancy(pos);
+  return (PawnAttacks[Black][s] & pos.pieces[WhitePawn]) |
+         (PawnAttacks[White][s] & pos.pieces[BlackPawn]) |
+         (KnightAttacks[s] & (pos.pieces[WhiteKnight] | pos.pieces[BlackKnight])) |
+         (KingAttacks[s] & (pos.pieces[WhiteKing] | pos.pieces[BlackKing])) |
+         sliderAttackersOfBoth(sliders, occ, s);
+}
+
 // Cheapest attacker of colour side among attackers: its code, and its square bit
 // in bit. Returns 0 when side has no attacker left. Codes run pawn, knight,
 // light-square bishop, dark-square bishop, rook, queen, king.
 int leastValuableAttacker(const Position& pos, Bitboard attackers, int side, Bitboard& bit) {
+  if (!(attackers & pos.pieces[side])) return 0;
   for (int code = WhitePawn + side; code <= WhiteKing + side; code += 2) {
     Bitboard candidates = pos.pieces[code] & attackers;
     if (candidates) {
@@ -48,7 +77,8 @@ int see(const Position& pos, Move move) {
   gain[0] = SeeValue[pos.board[to]];
 
   Bitboard occupied = occupancy(pos);
-  Bitboard attackers = attackersOf(pos, to, Black) | attackersOf(pos, to, White) | bitOf(from);
+  const Sliders sliders = slidersOf(pos);
+  Bitboard attackers = attackersOfBoth(pos, sliders, to) | bitOf(from);
   const Bitboard xrayable = xrayablePieces(pos);
   int current = pos.board[from];
   Bitboard bit = bitOf(from);
@@ -64,9 +94,7 @@ int see(const Position& pos, Move move) {
     occupied &= ~bit;
     // Only a pawn or slider can have hidden a slider behind it; pieces already
     // taken out of occupied are never found again.
-    if (bit & xrayable)
-      attackers |=
-          sliderAttackersOf(pos, occupied, to, Black) | sliderAttackersOf(pos, occupied, to, White);
+    if (bit & xrayable) attackers |= sliderAttackersOfBoth(sliders, occupied, to);
     current = leastValuableAttacker(pos, attackers, side, bit);
     if (!current) break;
     side ^= 1;

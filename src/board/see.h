@@ -23,3 +23,11 @@ inline constexpr int32_t SeeValue[16] = {
 // Castling is worth 0 and en passant 100 without further look. The move must
 // have a piece of the side to move on its from-square; quiet moves are allowed.
 int see(const Position& pos, Move move);
+
+// see(pos, move) < 0, the only question the search asks. A capture of a piece
+// worth at least the capturer never loses: the exchange is worth at least the
+// difference, so the swap list is played out only for the other moves.
+inline bool losesExchange(const Position& pos, Move move) {
+  return SeeValue[pos.board[moveTo(move)]] < SeeValue[pos.board[moveFrom(move)]] &&
+         see(pos, move) < 0;
+}

@@ -22,19 +22,24 @@ inline void clearMoveList(MoveList& list) {
   list.count = 0;
 }
 
-// Appends one move with its ordering score. The score must fit 16 bits.
+// Appends one move with its ordering score. The score must fit 16 bits. The count
+// is read once: a store into the 16-bit arrays could otherwise alias it.
 inline void appendMove(MoveList& list, Move move, int score) {
-  list.moves[list.count] = move;
-  list.scores[list.count] = int16_t(score);
-  ++list.count;
+  const int n = list.count;
+  list.moves[n] = move;
+  list.scores[n] = int16_t(score);
+  list.count = uint16_t(n + 1);
 }
 
 // Insertion sort of every entry by descending score. Stable: equal scores keep
-// their generation order, which the search's move order relies on.
+// their generation order, which the search's move order relies on. An entry
+// that is not above its predecessor stays where it is.
 inline void sortMoveList(MoveList& list) {
-  for (int i = 1; i < list.count; ++i) {
-    Move move = list.moves[i];
-    int16_t score = list.scores[i];
+  const int count = list.count;
+  for (int i = 1; i < count; ++i) {
+    const int16_t score = list.scores[i];
+    if (list.scores[i - 1] >= score) continue;
+    const Move move = list.moves[i];
     int j = i;
     for (; j > 0 && list.scores[j - 1] < score; --j) {
       list.moves[j] = list.moves[j - 1];

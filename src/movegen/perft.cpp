@@ -37,6 +37,16 @@ void generateCandidates(Position& pos, MoveList& list) {
 // Evasions need no further test; everything else goes through isLegal.
 bool isPlayable(Position& pos, Move m) { return pos.plyRecord->inCheck || isLegal(pos, m); }
 
+// The legal moves of the candidates: all of them in check, else those isLegal passes.
+uint64_t countPlayable(Position& pos, const MoveList& list) {
+  const int count = list.count;
+  if (pos.plyRecord->inCheck) return uint64_t(count);
+  const Bitboard fullTest = fullTestSquares(pos);
+  uint64_t legal = 0;
+  for (int i = 0; i < count; ++i) legal += isLegal(pos, list.moves[i], fullTest) ? 1 : 0;
+  return legal;
+}
+
 uint64_t perftNode(Position& pos, int depth) {
   PlyRecord record;
   PlyRecord* const parent = pos.plyRecord;
@@ -45,17 +55,18 @@ uint64_t perftNode(Position& pos, int depth) {
   generateCandidates(pos, list);
 
   uint64_t nodes = 0;
-  for (int i = 0; i < list.count; ++i) {
-    const Move m = list.moves[i];
-    if (!isPlayable(pos, m)) continue;
-    if (depth == 1) {
-      ++nodes;
-      continue;
+  if (depth == 1) {
+    // The last ply's moves are counted, not played.
+    nodes = countPlayable(pos, list);
+  } else {
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.moves[i];
+      if (!isPlayable(pos, m)) continue;
+      UndoRecord undo;
+      makeMove(pos, undo, m);
+      nodes += perftNode(pos, depth - 1);
+      unmakeMove(pos, undo, m);
     }
-    UndoRecord undo;
-    makeMove(pos, undo, m);
-    nodes += perftNode(pos, depth - 1);
-    unmakeMove(pos, undo, m);
   }
   pos.plyRecord = parent;
   return nodes;

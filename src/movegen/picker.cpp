@@ -71,7 +71,7 @@ Move captureStage(MovePicker& p) {
   Move m;
   while (takeNext(p.list, m)) {
     if (m == hashMove) continue;
-    if (see(pos, m) < 0)
+    if (losesExchange(pos, m))
       appendMove(p.badList, m, 0);
     else if (isLegal(pos, m))
       return m;
@@ -114,7 +114,7 @@ Move quietStage(MovePicker& p) {
     // Killers are skipped whether or not their stage handed them out: one that
     // failed there is not legal here either.
     if (m == record.hashMove || m == record.killer1 || m == record.killer2) continue;
-    if (p.seeQuiets && see(pos, m) < 0)
+    if (p.seeQuiets && losesExchange(pos, m))
       appendMove(p.badList, m, 0);
     else if (isLegal(pos, m))
       return m;

@@ -19,11 +19,11 @@ constexpr int SeventhRank = 6;
 
 }  // namespace
 
-Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply) {
+Extension tacticalOrPawnExtension(const Position& pos, Move m, bool pvNode, int ply) {
   const Square to = moveTo(m);
   const bool capture = pos.board[to] != NoPiece;
   if (ply == 0) {
-    if (capture && see(pos, m) >= 0) return {OnePly, false};
+    if (capture && !losesExchange(pos, m)) return {OnePly, false};
   } else if (capture && to == searchStack[ply - 1].lastTacticalTo && see(pos, m) > 0) {
     // A winning recapture: extended only on the principal variation.
     return {pvNode ? OnePly : 0, false};
@@ -33,7 +33,7 @@ Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply) {
   if (!isPawn(mover)) return {0, true};
   const Colour us = colourOf(mover);
   if (passedPawnMask[us][to] & pos.pieces[pieceCode(Pawn, opposite(us))]) return {0, true};
-  if (see(pos, m) < 0) return {0, true};
+  if (losesExchange(pos, m)) return {0, true};
   const int rank = us == White ? rankOf(to) : 7 - rankOf(to);
   return {rank == SeventhRank ? OnePly : 0, false};
 }
@@ -76,16 +76,4 @@ void startMainNode(Position& pos, MovePicker& picker, int ply, int inCheck, Move
   enterNode(pos, ply, inCheck, hashMove);
   searchStack[ply].lastTacticalTo = NoSquare;
   startMovePicker(picker, pos, seeQuiets);
-}
-
-MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQuiets& tried) {
-  MoveFacts facts;
-  facts.givesCheck = givesCheck(pos, m) ? 1 : 0;
-  facts.quiet = isQuietMove(pos, m);
-  if (!facts.quiet)
-    searchStack[ply].lastTacticalTo = moveTo(m);
-  else if (tried.count < MaxMoves)
-    tried.moves[tried.count++] = m;
-  facts.extension = extensionOf(pos, m, facts.givesCheck, pvNode, ply);
-  return facts;
 }

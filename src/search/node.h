@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/queries.h"
 #include "movegen/movelist.h"
 #include "movegen/picker.h"
 #include "search/pvline.h"
@@ -81,7 +82,15 @@ struct Extension {
   int plies;
   bool prunable;
 };
-Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply);
+// moveExtension for captures, pawn moves and castling.
+Extension tacticalOrPawnExtension(const Position& pos, Move m, bool pvNode, int ply);
+
+inline Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply) {
+  // A quiet move of a piece is never extended, and may be pruned unless it castles.
+  if (pos.board[moveTo(m)] == NoPiece && !isPawn(pos.board[moveFrom(m)]))
+    return {0, moveKind(m) != MoveKindCastle};
+  return tacticalOrPawnExtension(pos, m, pvNode, ply);
+}
 
 // Extension of any move: a check always gets one ply and is never pruned.
 inline Extension extensionOf(const Position& pos, Move m, bool givesCheck, bool pvNode, int ply) {
@@ -145,4 +154,14 @@ struct MoveFacts {
 
 // Classifies m, records it in the node's tried quiets or as its latest tactical
 // destination, and works out its extension.
-MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQuiets& tried);
+inline MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQuiets& tried) {
+  MoveFacts facts;
+  facts.givesCheck = givesCheck(pos, m) ? 1 : 0;
+  facts.quiet = isQuietMove(pos, m);
+  if (!facts.quiet)
+    searchStack[ply].lastTacticalTo = moveTo(m);
+  else if (tried.count < MaxMoves)
+    tried.moves[tried.count++] = m;
+  facts.extension = extensionOf(pos, m, facts.givesCheck, pvNode, ply);
+  return facts;
+}

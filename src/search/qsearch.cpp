@@ -49,17 +49,13 @@ Bitboard deltaTargets(const Position& pos, int eval, int beta, int& best) {
   for (const DeltaStep& step : DeltaSteps) {
     if (eval + step.margin >= beta) break;
     best = eval + step.floor;
-    for (int code = them; code < 16; code += 2)
-      if (step.victimCodes & (1u << code)) targets &= ~pos.pieces[code];
+    // The step's codes of the opponent's colour, one bit each.
+    for (uint32_t codes = step.victimCodes & (0x5555u << them); codes; codes &= codes - 1)
+      targets &= ~pos.pieces[__builtin_ctz(codes)];
     if (step.victimCodes & codeBits(Pawn) && pos.epSquare != NoSquare)
       targets &= ~bitOf(pos.epSquare);
   }
   return targets;
-}
-
-// Captures of a piece at least as valuable as the capturer need no exchange test.
-bool losesExchange(const Position& pos, Move m) {
-  return SeeValue[pos.board[moveTo(m)]] < SeeValue[pos.board[moveFrom(m)]] && see(pos, m) < 0;
 }
 
 // The set-up of a node in check: its evasions, all legal, into list. False when
@@ -132,7 +128,7 @@ int quiescence(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine* 
     GeneratorTables.quietChecks[pos.sideToMove](pos, list);
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
-      if (isLegal(pos, m) && see(pos, m) >= 0 &&
+      if (isLegal(pos, m) && !losesExchange(pos, m) &&
           quiescenceMove<Pv, true>(pos, m, alpha, beta, qdepth, ply, best, line))
         return best;
     }

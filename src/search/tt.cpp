@@ -1,11 +1,11 @@
 // Sizing, clearing and writing the transposition table.
 #include "search/tt.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "board/makemove.h"
 #include "board/queries.h"
+#include "platform/memory.h"
 #include "search/pvline.h"
 
 TranspositionTable transpositionTable;
@@ -13,28 +13,13 @@ uint8_t searchGeneration;
 
 namespace {
 
-constexpr int64_t WindowBytes = TTWindow * int64_t(sizeof(TTEntry));
-
-// The last resort when no heap block of any size can be had.
+// The last resort when no block of any size can be had.
 alignas(64) TTEntry FallbackTable[EntriesPerMb];
 
-// The raw block behind transpositionTable.entry, kept for freeing it.
-void* heapBlock = nullptr;
-
 void releaseTable() {
-  std::free(heapBlock);
-  heapBlock = nullptr;
+  if (transpositionTable.entry != FallbackTable)
+    freeLargeBlock(transpositionTable.entry, transpositionTable.bytes);
   transpositionTable.entry = nullptr;
-}
-
-// A zeroed array of the given size aligned to a window, or null.
-TTEntry* allocateEntries(uint64_t bytes) {
-  if (bytes > uint64_t(SIZE_MAX) - WindowBytes) return nullptr;
-  void* block = std::calloc(1, size_t(bytes + WindowBytes));
-  if (!block) return nullptr;
-  heapBlock = block;
-  const uintptr_t aligned = (uintptr_t(block) + WindowBytes - 1) & ~uintptr_t(WindowBytes - 1);
-  return reinterpret_cast<TTEntry*>(aligned);
 }
 
 void useEntries(TTEntry* entries, uint64_t bytes) {
@@ -57,7 +42,7 @@ void ttResize(int64_t hashValue) {
   releaseTable();
   for (int64_t megabytes = tableMegabytes(hashValue); megabytes > 1; megabytes /= 2) {
     const uint64_t bytes = uint64_t(megabytes) << 20;
-    if (TTEntry* entries = allocateEntries(bytes)) {
+    if (auto* entries = static_cast<TTEntry*>(allocateLargeBlock(bytes))) {
       useEntries(entries, bytes);
       return;
     }

@@ -46,7 +46,7 @@ int depthIndex(int depth) { return depth > 255 ? 255 : depth; }
 bool skipsQuietMove(const Position& pos, Move m, int n, int depth, int eval, int beta) {
   const int d = depthIndex(depth);
   return n > lateMoveLimit[d] || (n > futilityMoveLimit[d] && eval + FutilityMargin < beta) ||
-         (n > seeMoveLimit[d] && see(pos, m) < 0);
+         (n > seeMoveLimit[d] && losesExchange(pos, m));
 }
 
 // Moves from the quiet or deferred stage, past the first three, that are neither
