@@ -7,14 +7,14 @@
 # two fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 jobs=$(nproc)
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_SANITIZE=ON -DVELL_BUILD_32=OFF
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_SANITIZE=ON -DVELL_BUILD_32=OFF -DVELL_WINDOWS=OFF
 cmake --build build-sanitize -j"$jobs" --target vell-tests vell-tool vell-w64
 build-sanitize/vell-tests --gtest_brief=1
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELL_TESTS=ON -DVELL_BUILD_32=ON -DVELL_WINDOWS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
