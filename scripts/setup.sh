@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, what a fresh Debian 12 machine lacks for one job:
 #
-#   bash scripts/setup.sh         building and starting the engine: g++, CMake, make
-#   bash scripts/setup.sh fuzz    the same, and clang with its sanitizer and fuzzer
-#                                 runtimes for the fuzzers
-#   bash scripts/setup.sh test    everything the test command needs: the above, and
-#                                 - GoogleTest and the 32-bit libraries (g++-multilib);
-#                                   where the machine cannot run 32-bit programs itself,
-#                                   user-mode emulation (qemu-user) for the 32-bit tests;
-#                                 - xboard, the polyglot UCI adapter and a virtual X
-#                                   server, to play games through a GUI;
-#                                 - mingw-w64 for the Windows builds, and Wine (64- and
-#                                   32-bit) to test them;
-#                                 - dpkg-dev and file for the Debian package, unzip and
-#                                   man-db for the package tests.
+#   bash scripts/setup.sh          building and starting the engine: g++, CMake, make
+#   bash scripts/setup.sh fuzz     the same, and clang with its sanitizer and fuzzer
+#                                  runtimes for the fuzzers
+#   bash scripts/setup.sh release  the same as for building, and what the packages
+#                                  need: the 32-bit libraries (g++-multilib),
+#                                  mingw-w64 for the Windows builds with Wine to run
+#                                  their programs, dpkg-dev and file for the Debian
+#                                  package
+#   bash scripts/setup.sh test     everything the test command needs: all the above,
+#                                  and GoogleTest; user-mode emulation (qemu-user)
+#                                  where the machine cannot run 32-bit programs itself;
+#                                  xboard, the polyglot UCI adapter and a virtual X
+#                                  server to play games through a GUI; unzip and
+#                                  man-db for the package tests
 set -euo pipefail
 job=${1:-build}
 case "$job" in
-  build | fuzz | test) ;;
+  build | fuzz | release | test) ;;
   *)
-    echo "usage: bash scripts/setup.sh [fuzz|test]" >&2
+    echo "usage: bash scripts/setup.sh [fuzz|release|test]" >&2
     exit 2
     ;;
 esac
@@ -31,11 +32,16 @@ apt_install() {
     echo "setup: need root to install: $*" >&2
     exit 1
   fi
+  # Both wait for another apt-get or dpkg to finish rather than failing on its lock.
   if [ "$apt_updated" -eq 0 ]; then
-    apt-get update -qq
+    local attempt
+    for attempt in $(seq 30); do
+      apt-get update -qq && break
+      [ "$attempt" -lt 30 ] || exit 1
+      sleep 10
+    done
     apt_updated=1
   fi
-  # Waits for another apt-get or dpkg to finish rather than failing on its lock.
   DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
     apt-get install -y -qq -o DPkg::Lock::Timeout=1200 "$@" >/dev/null
 }
@@ -59,35 +65,49 @@ install() {
   fi
 }
 
-install -- g++ cmake make
-[ "$job" = build ] && exit 0
-install -- clang libclang-rt-14-dev
-[ "$job" = fuzz ] && exit 0
-
-install -- libgtest-dev g++-multilib binutils
-# The GUI test needs only these programs, not the engines the packages recommend.
-install --no-install-recommends -- xboard polyglot xvfb xauth
-
-# Can this machine run a 32-bit program natively? If not, the 32-bit Linux
-# engines and Wine's 32-bit loader run under qemu-i386.
-probe_dir=$(mktemp -d)
-trap 'rm -rf "$probe_dir"' EXIT
-g++ -m32 -o "$probe_dir/i386-check" "$here/cmake/i386-check.cpp"
-if ! "$probe_dir/i386-check" 2>/dev/null; then
-  install -- qemu-user
-fi
+install_32bit() {
+  install -- g++-multilib
+  # Can this machine run a 32-bit program natively? If not, the tests run the
+  # 32-bit Linux engines, and Wine its 32-bit loader, under qemu-i386.
+  local probe_dir
+  probe_dir=$(mktemp -d)
+  g++ -m32 -o "$probe_dir/i386-check" "$here/cmake/i386-check.cpp"
+  if ! "$probe_dir/i386-check" 2>/dev/null; then
+    install -- qemu-user
+  fi
+  rm -rf "$probe_dir"
+}
 
 # The Windows builds and Wine; the 32-bit Wine comes from the i386 architecture.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  echo "setup: adding the i386 architecture for the 32-bit Wine" >&2
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: need root to add the i386 architecture" >&2
-    exit 1
+install_windows() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "setup: adding the i386 architecture for the 32-bit Wine" >&2
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "setup: need root to add the i386 architecture" >&2
+      exit 1
+    fi
+    dpkg --add-architecture i386
+    apt_updated=0
   fi
-  dpkg --add-architecture i386
-  apt_updated=0
-fi
-install -- g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
+  install -- g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
+}
 
-# The packages and their tests.
-install -- dpkg-dev file unzip man-db
+install -- g++ cmake make
+case "$job" in
+  fuzz)
+    install -- clang libclang-rt-14-dev
+    ;;
+  release)
+    install_32bit
+    install_windows
+    install -- dpkg-dev file
+    ;;
+  test)
+    install -- clang libclang-rt-14-dev libgtest-dev binutils
+    install_32bit
+    install_windows
+    install -- dpkg-dev file unzip man-db
+    # The GUI test needs only these programs, not the engines the packages recommend.
+    install --no-install-recommends -- xboard polyglot xvfb xauth
+    ;;
+esac
