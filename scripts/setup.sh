@@ -1,47 +1,113 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks for building and testing Vell:
-# the compilers (g++, and clang with the sanitizer and fuzzer runtimes for the
-# fuzzers) and CMake, GoogleTest, the 32-bit libraries, and, where the
-# machine cannot run 32-bit programs itself, user-mode emulation for the tests;
-# and, for the test that plays games through a GUI, xboard, the polyglot UCI
-# adapter and a virtual X server to run them headless.
+# Installs, through apt-get, what a fresh Debian 12 machine lacks for one job:
+#
+#   bash scripts/setup.sh          building and starting the engine: g++, CMake, make
+#   bash scripts/setup.sh fuzz     the same, and clang with its sanitizer and fuzzer
+#                                  runtimes for the fuzzers
+#   bash scripts/setup.sh release  the same as for building, and what the packages
+#                                  need: the 32-bit libraries (g++-multilib),
+#                                  mingw-w64 for the Windows builds with Wine to run
+#                                  their programs, dpkg-dev and file for the Debian
+#                                  package
+#   bash scripts/setup.sh test     everything the test command needs: all the above,
+#                                  and GoogleTest; user-mode emulation (qemu-user)
+#                                  where the machine cannot run 32-bit programs itself;
+#                                  xboard, the polyglot UCI adapter and a virtual X
+#                                  server to play games through a GUI; unzip and
+#                                  man-db for the package tests
 set -euo pipefail
+job=${1:-build}
+case "$job" in
+  build | fuzz | release | test) ;;
+  *)
+    echo "usage: bash scripts/setup.sh [fuzz|release|test]" >&2
+    exit 2
+    ;;
+esac
+here=$(cd "$(dirname "$0")/.." && pwd)
 
-missing=()
-for pkg in g++ cmake make libgtest-dev g++-multilib binutils clang libclang-rt-14-dev; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-done
-
+apt_updated=0
 apt_install() {
   if [ "$(id -u)" -ne 0 ]; then
     echo "setup: need root to install: $*" >&2
     exit 1
   fi
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes apt-get install -y -qq "$@" >/dev/null
+  # Both wait for another apt-get or dpkg to finish rather than failing on its lock.
+  if [ "$apt_updated" -eq 0 ]; then
+    local attempt
+    for attempt in $(seq 30); do
+      apt-get update -qq && break
+      [ "$attempt" -lt 30 ] || exit 1
+      sleep 10
+    done
+    apt_updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
+    apt-get install -y -qq -o DPkg::Lock::Timeout=1200 "$@" >/dev/null
 }
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}" >&2
-  apt_install "${missing[@]}"
-fi
+# install [apt-get option...] -- PACKAGE...: installs those of the packages that
+# are missing.
+install() {
+  local options=()
+  while [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+  done
+  shift
+  local missing=()
+  for pkg in "$@"; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}" >&2
+    apt_install "${options[@]}" "${missing[@]}"
+  fi
+}
 
-# The GUI test needs only these programs, not the engines the packages recommend.
-gui_missing=()
-for pkg in xboard polyglot xvfb xauth; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || gui_missing+=("$pkg")
-done
-if [ ${#gui_missing[@]} -gt 0 ]; then
-  echo "setup: installing ${gui_missing[*]}" >&2
-  apt_install --no-install-recommends "${gui_missing[@]}"
-fi
+install_32bit() {
+  install -- g++-multilib
+  # Can this machine run a 32-bit program natively? If not, the tests run the
+  # 32-bit Linux engines, and Wine its 32-bit loader, under qemu-i386.
+  local probe_dir
+  probe_dir=$(mktemp -d)
+  g++ -m32 -o "$probe_dir/i386-check" "$here/cmake/i386-check.cpp"
+  if ! "$probe_dir/i386-check" 2>/dev/null; then
+    install -- qemu-user
+  fi
+  rm -rf "$probe_dir"
+}
 
-# Can this machine run a 32-bit program natively?
-probe_dir=$(mktemp -d)
-trap 'rm -rf "$probe_dir"' EXIT
-here=$(cd "$(dirname "$0")/.." && pwd)
-g++ -m32 -o "$probe_dir/i386-check" "$here/cmake/i386-check.cpp"
-if ! "$probe_dir/i386-check" 2>/dev/null && ! command -v qemu-i386 >/dev/null; then
-  echo "setup: this machine cannot run 32-bit programs; installing qemu-user for the tests" >&2
-  apt_install qemu-user
-fi
+# The Windows builds and Wine; the 32-bit Wine comes from the i386 architecture.
+install_windows() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "setup: adding the i386 architecture for the 32-bit Wine" >&2
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "setup: need root to add the i386 architecture" >&2
+      exit 1
+    fi
+    dpkg --add-architecture i386
+    apt_updated=0
+  fi
+  install -- g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
+}
+
+install -- g++ cmake make
+case "$job" in
+  fuzz)
+    install -- clang libclang-rt-14-dev
+    ;;
+  release)
+    install_32bit
+    install_windows
+    install -- dpkg-dev file
+    ;;
+  test)
+    install -- clang libclang-rt-14-dev libgtest-dev binutils
+    install_32bit
+    install_windows
+    install -- dpkg-dev file unzip man-db
+    # The GUI test needs only these programs, not the engines the packages recommend.
+    install --no-install-recommends -- xboard polyglot xvfb xauth
+    ;;
+esac

@@ -3,19 +3,23 @@
 # first under AddressSanitizer and UndefinedBehaviorSanitizer (the unit tests, and
 # the protocol and tool tests against a sanitized 64-bit engine and vell-tool),
 # then every test of the normal build (protocol tests on all three engines, the
-# unit tests once more as a 32-bit program, and games through a GUI), and last the
-# two fuzzers for a bounded time.
+# unit tests once more as a 32-bit program, games through a GUI, and the Windows
+# builds under Wine), then the release packages made from that build and tested
+# as their users meet them, and last the two fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 jobs=$(nproc)
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_SANITIZE=ON -DVELL_BUILD_32=OFF
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_SANITIZE=ON -DVELL_BUILD_32=OFF -DVELL_WINDOWS=OFF
 cmake --build build-sanitize -j"$jobs" --target vell-tests vell-tool vell-w64
 build-sanitize/vell-tests --gtest_brief=1
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELL_TESTS=ON -DVELL_BUILD_32=ON -DVELL_WINDOWS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+bash scripts/release.sh build
+bash tests/packages.sh build
 
 bash scripts/fuzz.sh

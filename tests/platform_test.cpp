@@ -1,4 +1,5 @@
-// The line reader, the input probe and the clock, tested through real pipes.
+// The line reader, the input probe and the clock, tested through real pipes
+// and files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -77,6 +78,32 @@ TEST_F(PipeFixture, OverlongLinesAreSkippedWhole) {
   EXPECT_EQ(next(), "isready");
   EXPECT_EQ(next(), "<end>");
   writer.join();
+}
+
+// A GUI may hand the engine a file as its input: a file never makes a read
+// wait, so the probe must report its lines (and its end) as pending, or a search
+// would never read the "stop" that follows its "go".
+TEST(FileInput, ProbeReportsAFileAsAlwaysPending) {
+  char path[] = "/tmp/vell-platform-test-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  unlink(path);
+  const std::string text = "go infinite\nstop\n";
+  ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+  ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+  LineReader reader{};
+  reader.fd = fd;
+  static char line[LineBufferSize];
+  EXPECT_EQ(probeInput(reader), InputProbe::Pending);
+  ASSERT_TRUE(readLine(reader, line));
+  EXPECT_STREQ(line, "go infinite");
+  EXPECT_EQ(probeInput(reader), InputProbe::Pending);
+  ASSERT_TRUE(readLine(reader, line));
+  EXPECT_STREQ(line, "stop");
+  EXPECT_EQ(probeInput(reader), InputProbe::Pending) << "at its end a file still never waits";
+  EXPECT_FALSE(readLine(reader, line));
+  EXPECT_EQ(probeInput(reader), InputProbe::Ended);
+  close(fd);
 }
 
 TEST(Clock, IsMonotonicInMilliseconds) {

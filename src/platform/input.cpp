@@ -1,28 +1,24 @@
-// Line input through a buffer of our own, and the non-blocking probe.
+// Line input through a buffer of our own, and the non-blocking probe; the
+// operating system's part is in platform/<system>/rawinput.cpp.
 #include "platform/input.h"
 
-#include <errno.h>
-#include <poll.h>
-#include <stdio.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstring>
+
+#include "platform/rawinput.h"
 
 namespace {
 
 // Refills the chunk from the descriptor; false at end of input or on a read error.
 bool refill(LineReader& r) {
-  for (;;) {
-    ssize_t got = read(r.fd, r.chunk, sizeof r.chunk);
-    if (got > 0) {
-      r.chunkStart = 0;
-      r.chunkEnd = int(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
+  const int got = readSome(r.fd, r.chunk, int(sizeof r.chunk));
+  if (got <= 0) {
     r.ended = true;
     return false;
   }
+  r.chunkStart = 0;
+  r.chunkEnd = got;
+  return true;
 }
 
 // Ends a line of length len, dropping the carriage return of a CR LF ending.
@@ -35,11 +31,9 @@ void terminate(char* line, int len, bool endedByNewline) {
 
 LineReader standardInput = {0, 0, 0, false, {}};
 
-bool inputIsTerminal() { return isatty(0) != 0; }
-
 void makeStreamsUnbuffered() {
-  setvbuf(stdin, nullptr, _IONBF, 0);
-  setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
 bool readLine(LineReader& r, char* line) {
@@ -76,7 +70,5 @@ bool readLine(LineReader& r, char* line) {
 InputProbe probeInput(LineReader& r) {
   if (r.chunkStart < r.chunkEnd) return InputProbe::Pending;
   if (r.ended) return InputProbe::Ended;
-  pollfd fd{r.fd, POLLIN, 0};
-  if (poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR))) return InputProbe::Pending;
-  return InputProbe::Empty;
+  return readWouldNotWait(r.fd) ? InputProbe::Pending : InputProbe::Empty;
 }

@@ -7,7 +7,7 @@
 inline constexpr int LineBufferSize = 65536;
 
 struct LineReader {
-  int fd;
+  int fd;             // C runtime descriptor of the input
   int chunkStart;     // next unread byte of chunk
   int chunkEnd;       // end of the bytes read so far
   bool ended;         // the descriptor reported end of input (or an error)
@@ -16,9 +16,6 @@ struct LineReader {
 
 // The reader on descriptor 0.
 extern LineReader standardInput;
-
-// True when standard input is an interactive terminal.
-bool inputIsTerminal();
 
 // Switches the C streams to unbuffered mode, for pipes.
 void makeStreamsUnbuffered();

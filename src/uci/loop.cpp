@@ -1,13 +1,14 @@
 // Console preparation and the command loop.
 #include "uci/loop.h"
 
+#include "platform/console.h"
 #include "platform/input.h"
 #include "uci/dispatch.h"
 
 bool inputIsConsole = false;
 
 void setupConsole() {
-  inputIsConsole = inputIsTerminal();
+  inputIsConsole = prepareConsoleInput();
   if (!inputIsConsole) makeStreamsUnbuffered();
 }
 

@@ -1,4 +1,4 @@
-// Monotonic clock on POSIX: CLOCK_MONOTONIC is unaffected by changes of the date.
+// The millisecond clock on POSIX: CLOCK_MONOTONIC is unaffected by changes of the date.
 #include "platform/clock.h"
 
 #include <time.h>

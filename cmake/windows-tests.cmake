@@ -1,0 +1,44 @@
+# The Windows deliverables under Wine: each engine against its Linux twin, the
+# commands that must reach a running search, vell-tool.exe's bench and the DLLs
+# every program imports.
+if(NOT VELL_WINDOWS)
+  return()
+endif()
+if(NOT VELL_BUILD_32)
+  message(FATAL_ERROR "The Wine tests need VELL_BUILD_32: they compare with the Linux engines")
+endif()
+
+# The tests start each engine through a script that runs it under Wine behind
+# the pipe relay (tests/wine/relay.cpp).
+set(VELL_RELAY ${VELL_WINDOWS_64}/vell-relay.exe)
+set(VELL_WINE_LAUNCHERS "")
+foreach(exe ${VELL_WINDOWS_ENGINES})
+  get_filename_component(VELL_EXE_NAME ${exe} NAME)
+  get_filename_component(launcher ${VELL_EXE_NAME} NAME_WE)
+  string(REPLACE "/" "\\" VELL_EXE_WINDOWS_PATH "Z:${exe}")
+  set(launcher ${CMAKE_BINARY_DIR}/wine-engines/${launcher})
+  configure_file(${PROJECT_SOURCE_DIR}/tests/wine/engine.sh.in ${launcher} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  list(APPEND VELL_WINE_LAUNCHERS ${launcher})
+endforeach()
+
+# Creates the prefix once per test run and keeps its Wine server up meanwhile.
+add_test(NAME wine-prefix COMMAND ${VELL_WINE} --prepare)
+add_test(NAME wine-server-stop COMMAND ${VELL_WINE} --stop)
+set_tests_properties(wine-prefix wine-server-stop PROPERTIES ENVIRONMENT WINEPREFIX=${VELL_WINE_PREFIX})
+set_tests_properties(wine-prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(wine-server-stop PROPERTIES FIXTURES_CLEANUP wine)
+
+string(REPLACE ";" "," VELL_WINE_LAUNCHER_LIST "${VELL_WINE_LAUNCHERS}")
+add_executable(vell-wine-tests tests/wine/wine_test.cpp tests/processes.cpp)
+target_link_libraries(vell-wine-tests PRIVATE GTest::gtest_main)
+target_include_directories(vell-wine-tests PRIVATE tests)
+target_compile_definitions(vell-wine-tests PRIVATE
+  VELL_ENGINE_PATHS="${VELL_WINE_LAUNCHER_LIST}" VELL_TOOL_PATH="$<TARGET_FILE:vell-tool>"
+  VELL_I386_LAUNCHER="${VELL_I386_LAUNCHER}" VELL_LINUX_BUILD="${CMAKE_BINARY_DIR}"
+  VELL_WINDOWS_64="${VELL_WINDOWS_64}" VELL_WINDOWS_32="${VELL_WINDOWS_32}"
+  VELL_WINE="${VELL_WINE}" VELL_WINE_PREFIX="${VELL_WINE_PREFIX}")
+add_dependencies(vell-wine-tests windows-x86_64 windows-i686 vell-w64 vell-w32 vell-w32-pop vell-tool)
+gtest_discover_tests(vell-wine-tests DISCOVERY_TIMEOUT 60
+  PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)

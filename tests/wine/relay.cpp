@@ -1,0 +1,91 @@
+// relay.exe PROGRAM: starts PROGRAM on two anonymous pipes made here and relays
+// this process's standard input to it and its standard output back, byte for
+// byte; exits with PROGRAM's exit code.
+//
+// The Wine tests start every Windows engine through it. Under Wine an engine
+// whose standard input is a Unix pipe cannot peek at that pipe (PeekNamedPipe
+// fails with ERROR_NOT_SUPPORTED), so it would never see "stop" during a search;
+// a pipe made by CreatePipe behaves as under a Windows GUI, which starts its
+// engines the same way.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+struct Relay {
+  HANDLE toProgram;    // write end of the program's standard input
+  HANDLE fromProgram;  // read end of its standard output
+};
+
+// Copies this process's standard input to the program until the input ends,
+// then closes the pipe so that the program meets the end of its input too.
+DWORD WINAPI relayInput(LPVOID context) {
+  const HANDLE toProgram = static_cast<Relay*>(context)->toProgram;
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  char buffer[4096];
+  DWORD got = 0, put = 0;
+  while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    if (!WriteFile(toProgram, buffer, got, &put, nullptr)) break;
+  CloseHandle(toProgram);
+  return 0;
+}
+
+// Copies the program's output to this process's standard output until the
+// program has closed it. Once nobody reads here any more the output is still
+// drained, so that the program never blocks on a full pipe.
+void relayOutput(HANDLE fromProgram) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  bool outputOpen = true;
+  char buffer[4096];
+  DWORD got = 0, put = 0;
+  while (ReadFile(fromProgram, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    if (outputOpen) outputOpen = WriteFile(output, buffer, got, &put, nullptr);
+}
+
+// Makes a pipe whose end for the program is inheritable and whose other end is not.
+bool makePipe(HANDLE& programEnd, HANDLE& ownEnd, bool programReads) {
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return false;
+  programEnd = programReads ? readEnd : writeEnd;
+  ownEnd = programReads ? writeEnd : readEnd;
+  return SetHandleInformation(ownEnd, HANDLE_FLAG_INHERIT, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    const char usage[] = "usage: relay.exe PROGRAM\n";
+    DWORD put = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), usage, sizeof usage - 1, &put, nullptr);
+    return 2;
+  }
+  Relay relay;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  if (!makePipe(startup.hStdInput, relay.toProgram, true) ||
+      !makePipe(startup.hStdOutput, relay.fromProgram, false))
+    return 125;
+
+  std::string commandLine = std::string("\"") + argv[1] + "\"";
+  PROCESS_INFORMATION program{};
+  if (!CreateProcessA(argv[1], &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &program))
+    return 127;
+  // Only the program holds its ends now: its exit closes its output.
+  CloseHandle(startup.hStdInput);
+  CloseHandle(startup.hStdOutput);
+
+  const HANDLE inputThread = CreateThread(nullptr, 0, relayInput, &relay, 0, nullptr);
+  if (!inputThread) return 125;
+  relayOutput(relay.fromProgram);
+  WaitForSingleObject(program.hProcess, INFINITE);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(program.hProcess, &exitCode);
+  // The input thread may still wait on this process's input; exiting ends it.
+  ExitProcess(exitCode);
+}

@@ -1,0 +1,192 @@
+// The Windows builds under Wine. Each engine starts through the pipe relay, as a
+// Windows GUI starts it, and must answer as its Linux twin (the build with the
+// same name) does: the same identification and the same trees. The commands
+// that reach a running search must reach it. vell-tool.exe must print the Linux
+// bench counts, and every program may import Windows' own DLLs only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "processes.h"
+
+namespace {
+
+// The first answer of a 32-bit engine can take minutes: where the machine cannot
+// run 32-bit programs, Wine's 32-bit loader runs under emulation.
+constexpr int StartPatience = 300000;  // ms
+constexpr int Patience = 60000;        // ms, once the engine answers
+constexpr int Prompt = 5000;           // ms, from "stop" or "ponderhit" to the answer
+
+bool startsWith(const std::string& line, const std::string& prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  return int(std::count_if(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return startsWith(line, prefix); }));
+}
+
+// A Windows program ends its lines with CR LF; the comparisons drop the CR.
+std::vector<std::string> withoutCarriageReturns(std::vector<std::string> lines) {
+  for (std::string& line : lines)
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  return lines;
+}
+
+// An info line without its speed, the one field that differs between runs.
+std::string withoutSpeed(const std::string& line) {
+  const size_t at = line.find(" nps ");
+  if (at == std::string::npos) return line;
+  const size_t end = line.find(' ', at + 5);
+  return line.substr(0, at) + (end == std::string::npos ? "" : line.substr(end));
+}
+
+std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The deterministic part of a GUI session: the identification, the answer to
+// "isready", and the result of 'go depth 9' on a few positions, searched one
+// after another in one engine with a 16 MB table.
+constexpr const char* TreePositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7",
+};
+
+std::vector<std::string> identificationAndTrees(EngineSession& engine, int startPatience) {
+  std::vector<std::string> lines;
+  engine.send("uci\nsetoption name Traffic Limit value Ultrafast\nsetoption name Hash value 16\nisready\n");
+  EXPECT_TRUE(engine.readUntil("readyok", lines, startPatience)) << engine.transcript();
+  // A "go" that arrives during a search is ignored: one search at a time.
+  for (const char* fen : TreePositions) {
+    engine.send(std::string("position fen ") + fen + "\ngo depth 9\n");
+    EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  }
+  lines = withoutCarriageReturns(lines);
+  std::transform(lines.begin(), lines.end(), lines.begin(), withoutSpeed);
+  return lines;
+}
+
+// Sends a command that must end the running search; true when "bestmove"
+// follows within Prompt milliseconds.
+bool answersPromptly(EngineSession& engine, const std::string& command) {
+  std::vector<std::string> lines;
+  const auto sent = std::chrono::steady_clock::now();
+  engine.send(command);
+  const bool answered = engine.readUntil("bestmove ", lines, Patience);
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - sent).count();
+  return answered && waited <= Prompt;
+}
+
+class WindowsEngine : public testing::TestWithParam<std::string> {
+ protected:
+  std::string linuxTwin() const { return std::string(VELL_LINUX_BUILD) + "/" + fileName(GetParam()); }
+};
+
+TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
+  EngineSession windows(GetParam());
+  const auto answers = identificationAndTrees(windows, StartPatience);
+  ASSERT_FALSE(answers.empty());
+  EngineSession twin(linuxTwin());
+  EXPECT_EQ(answers, identificationAndTrees(twin, Patience)) << "the Linux build answers otherwise";
+  EXPECT_EQ(countPrefix(answers, "bestmove "), 4);
+
+  windows.send("position startpos\ngo infinite\n");
+  EXPECT_EQ(countPrefix(windows.readFor(1000), "bestmove"), 0) << "an infinite search waits for stop";
+  EXPECT_TRUE(answersPromptly(windows, "stop\n")) << windows.transcript();
+
+  windows.send("position startpos moves e2e4\ngo ponder wtime 100000 btime 100000\n");
+  EXPECT_EQ(countPrefix(windows.readFor(1000), "bestmove"), 0) << "a ponder search waits";
+  EXPECT_TRUE(answersPromptly(windows, "ponderhit\n")) << windows.transcript();
+
+  windows.send("position startpos\ngo infinite\n");
+  windows.readFor(500);
+  windows.send("quit\n");
+  EXPECT_EQ(windows.waitForExit(Patience), 0);
+  EXPECT_EQ(countPrefix(withoutCarriageReturns(windows.readFor(100)), "bestmove"), 0);
+}
+
+// Nobody can stop an infinite search once the input has ended, so it answers,
+// and the program ends.
+TEST_P(WindowsEngine, EndOfInputEndsTheProgram) {
+  EngineRun run = runEngine(GetParam(), "position startpos\ngo infinite\n", true, StartPatience);
+  EXPECT_EQ(run.exitCode, 0);
+  const auto lines = withoutCarriageReturns(splitLines(run.output));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
+  EXPECT_TRUE(startsWith(lines.back(), "bestmove ")) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WindowsEngine, testing::ValuesIn(enginePaths()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return engineLabel(info.param);
+                         });
+
+// Runs a Windows program under Wine, for at most five minutes; arguments may
+// hold the shell's redirections. Its standard output.
+std::string underWine(const std::string& arguments, int* exitCode = nullptr) {
+  return commandOutput(std::string("WINEPREFIX='") + VELL_WINE_PREFIX + "' timeout 300 '" + VELL_WINE +
+                           "' " + arguments + " 2>/dev/null",
+                       exitCode);
+}
+
+const std::string WindowsTool = std::string(VELL_WINDOWS_64) + "/vell-tool.exe";
+const std::string WindowsEngine64 = std::string(VELL_WINDOWS_64) + "/vell-w64.exe";
+
+TEST(WindowsBuilds, ImportOnlyWindowsOwnDlls) {
+  const std::vector<std::string> allowed = {"kernel32.dll", "msvcrt.dll"};
+  for (const std::string& program :
+       {WindowsEngine64, WindowsTool, std::string(VELL_WINDOWS_32) + "/vell-w32.exe",
+        std::string(VELL_WINDOWS_32) + "/vell-w32-pop.exe"}) {
+    int imports = 0;
+    for (const std::string& line : splitLines(commandOutput("objdump -p '" + program + "'"))) {
+      const size_t at = line.find("DLL Name: ");
+      if (at == std::string::npos) continue;
+      std::string dll = line.substr(at + 10);
+      std::transform(dll.begin(), dll.end(), dll.begin(), [](unsigned char c) { return std::tolower(c); });
+      EXPECT_NE(std::find(allowed.begin(), allowed.end(), dll), allowed.end()) << program << " imports " << dll;
+      ++imports;
+    }
+    EXPECT_GT(imports, 0) << program;
+  }
+}
+
+// The per-position node counts and the signature; the times and speeds differ.
+std::vector<std::string> benchCounts(const std::vector<std::string>& lines) {
+  std::vector<std::string> counts;
+  for (const std::string& line : lines)
+    if (startsWith(line, "position ") || startsWith(line, "Bench: ")) counts.push_back(line);
+  return counts;
+}
+
+TEST(WindowsBuilds, ToolBenchMatchesLinux) {
+  int exitCode = -1;
+  const auto windows = benchCounts(withoutCarriageReturns(splitLines(underWine("'" + WindowsTool + "' bench", &exitCode))));
+  EXPECT_EQ(exitCode, 0);
+  ToolRun linux = runTool("bench");
+  ASSERT_EQ(linux.exitCode, 0);
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows, benchCounts(linux.lines));
+}
+
+// A file never makes a read wait, so commands from a file reach a running
+// search: here "isready" and the "stop" that ends an infinite search.
+TEST(WindowsBuilds, CommandsFromAFileReachTheSearch) {
+  const std::string input = std::string(VELL_LINUX_BUILD) + "/wine-file-input.txt";
+  const std::string commands = "position startpos\ngo infinite\nisready\nstop\n";
+  ASSERT_EQ(commandOutput("printf '" + commands + "' > '" + input + "' && echo ok"), "ok\n");
+  int exitCode = -1;
+  const auto lines = withoutCarriageReturns(
+      splitLines(underWine("'" + WindowsEngine64 + "' < '" + input + "'", &exitCode)));
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(countPrefix(lines, "readyok"), 1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(startsWith(lines.back(), "bestmove ")) << "stop answered, then the end of the file";
+}
+
+}  // namespace
