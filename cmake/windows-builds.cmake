@@ -27,6 +27,7 @@ foreach(arch x86_64 i686)
     BINARY_DIR ${CMAKE_BINARY_DIR}/windows-${arch}
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-${arch}.cmake
                -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DVELL_WINE_PREFIX=${VELL_WINE_PREFIX}
+               -DVELL_LTO=${VELL_LTO} -DVELL_PGO=${VELL_PGO}
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
 endforeach()
