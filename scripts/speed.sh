@@ -58,7 +58,7 @@ fail() {
 }
 
 # --- set-up and build -------------------------------------------------------
-bash scripts/setup.sh
+bash scripts/setup.sh test
 missing=()
 for pkg in toga2 stockfish; do
   dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
@@ -75,7 +75,7 @@ stockfish=/usr/games/stockfish
 [ -x "$stockfish" ] || fail "$stockfish is missing"
 
 {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELL_BUILD_32=ON
   cmake --build build -j"$(nproc)" --target vell-w64 vell-w32 vell-w32-pop vell-tool
 } >&2 || fail "the release build failed"
 
