@@ -276,6 +276,10 @@ TEST(MakeMove, EveryKindUpdatesAndRestoresThePosition) {
     EXPECT_EQ(pos.epSquare, moveKind(c.move) == MoveKindDoublePush ? E3 : NoSquare);
     EXPECT_EQ(pos.historyCount, before.historyCount + 1);
     EXPECT_EQ(pos.plyRecord, nullptr);
+    // The key foretold before the move, exact for plain moves that keep the rights.
+    if (moveKind(c.move) == MoveKindNormal && pos.castleRights == before.castleRights) {
+      EXPECT_EQ(keyAfterMove(before, c.move), pos.key);
+    }
     if (moveKind(c.move) == MoveKindCastle) {
       EXPECT_EQ(pos.pawnKey, before.pawnKey);
       EXPECT_EQ(pos.materialKey, before.materialKey);

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+#include "board/makemove.h"
 #include "board/position.h"
 #include "board/queries.h"
+#include "eval/evaluate.h"
 #include "movegen/movelist.h"
 #include "movegen/picker.h"
 #include "search/pvline.h"
 #include "search/stack.h"
+#include "search/tt.h"
 
 // Deepest ply reached by a main-search node in this search.
 extern int32_t selDepth;
@@ -164,4 +167,19 @@ inline MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQ
     tried.moves[tried.count++] = m;
   facts.extension = extensionOf(pos, m, facts.givesCheck, pvNode, ply);
   return facts;
+}
+
+// Start loading what the child after m reads first, so that the loads overlap the
+// work before the child runs: a quiescence child its evaluation-cache slot, a
+// main-search child its table window too. Both must be inlined early: GCC takes
+// an out-of-line function that only prefetches for one without effects, and
+// drops its calls.
+[[gnu::always_inline]] inline void prefetchEvaluation(uint64_t key) {
+  __builtin_prefetch(&EvalCache[key & (EvalCacheSize - 1)]);
+}
+
+[[gnu::always_inline]] inline void prefetchChild(const Position& pos, Move m) {
+  const uint64_t key = keyAfterMove(pos, m);
+  __builtin_prefetch(&transpositionTable.entry[key & transpositionTable.mask]);
+  prefetchEvaluation(key);
 }

@@ -119,6 +119,7 @@ int quiescence(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine* 
     GeneratorTables.captures[pos.sideToMove](pos, list, targets);
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
+      prefetchEvaluation(keyAfterMove(pos, m));
       if (isLegal(pos, m) && (Pv || !losesExchange(pos, m)) &&
           quiescenceMove<Pv, false>(pos, m, alpha, beta, qdepth, ply, best, line))
         return best;

@@ -121,6 +121,7 @@ int searchMoves(Position& pos, int beta, int depth, int ply, Move hashMove, int 
   TriedQuiets tried;
   tried.count = 0;
   for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
+    prefetchChild(pos, m);
     const MoveFacts facts = examineMove(pos, m, ply, false, tried);
     int reduction = 0;
     if (!InCheck && isEligible(picker, facts, n, best)) {
