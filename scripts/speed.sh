@@ -6,9 +6,10 @@
 #   - whole runs of vell-tool perft startpos 6 against Debian's stockfish
 #     "go perft 6", and their speed ratio;
 #   - the nodes per second of vell-tool bench;
-#   - the nodes per second of the two 32-bit builds on the same positions; where
-#     this machine cannot run 32-bit programs they run under qemu-i386, and toga2
-#     runs under qemu-x86_64 as their reference;
+#   - the same three figures for the two 32-bit builds, each against the same
+#     reference program; where this machine cannot run 32-bit programs they run
+#     under qemu-i386, and toga2 and stockfish run under qemu-x86_64 as their
+#     references;
 #   - the resident memory of vell-w64 at the default Hash, after start-up and
 #     after a search.
 # Then the medians of the rounds, as tables to paste into a note. Each search runs
@@ -76,18 +77,21 @@ stockfish=/usr/games/stockfish
 
 {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELL_BUILD_32=ON
-  cmake --build build -j"$(nproc)" --target vell-w64 vell-w32 vell-w32-pop vell-tool
+  cmake --build build -j"$(nproc)" --target vell-w64 vell-w32 vell-w32-pop vell-tool \
+    vell-tool-w32 vell-tool-w32-pop
 } >&2 || fail "the release build failed"
 
 # 32-bit programs run natively where they can, else under user-mode emulation;
-# toga2 then runs emulated too, as the reference for them.
+# toga2 and stockfish then run emulated too, as the references for them.
 launcher32=()
 toga_reference=("$toga")
+stockfish_reference=("$stockfish")
 if ! printf 'quit\n' | timeout 20 build/vell-w32 >/dev/null 2>&1; then
   command -v qemu-i386 >/dev/null || fail "build/vell-w32 does not run here and qemu-i386 is missing"
   command -v qemu-x86_64 >/dev/null || fail "qemu-x86_64 is missing"
   launcher32=(qemu-i386)
   toga_reference=(qemu-x86_64 "$toga")
+  stockfish_reference=(qemu-x86_64 "$stockfish")
 fi
 
 # --- driving a UCI engine ---------------------------------------------------
@@ -228,24 +232,37 @@ measure_run() {
   figures[$label]+=" $us"
 }
 
-measure_perft() {
-  local vell=(perft-vell "" "$perft_nodes" build/vell-tool perft startpos 6)
-  local sf=(perft-stockfish "position startpos\ngo perft 6\nquit\n" "Nodes searched: $perft_nodes" "$stockfish")
-  if (($1 % 2 == 0)); then
-    measure_run "${vell[@]}"
-    measure_run "${sf[@]}"
-  else
-    measure_run "${sf[@]}"
-    measure_run "${vell[@]}"
-  fi
+# The 64-bit perft runs against stockfish; the 32-bit ones against the reference.
+perft_run() {
+  case $1 in
+    perft-vell) measure_run "$1" "" "$perft_nodes" build/vell-tool perft startpos 6 ;;
+    perft-vell-w32 | perft-vell-w32-pop)
+      measure_run "$1" "" "$perft_nodes" "${launcher32[@]}" "build/vell-tool-${1#perft-vell-}" perft startpos 6 ;;
+    perft-stockfish | perft-stockfish-reference)
+      local -a program=("$stockfish")
+      [ "$1" = perft-stockfish ] || program=("${stockfish_reference[@]}")
+      measure_run "$1" "position startpos\ngo perft 6\nquit\n" "Nodes searched: $perft_nodes" "${program[@]}" ;;
+  esac
 }
 
+# Whole perft runs of the labelled programs, in an order that rotates with the round.
+measure_perft() {
+  local round=$1 k
+  shift
+  local -a labels=("$@")
+  for ((k = 0; k < ${#labels[@]}; k++)); do
+    perft_run "${labels[(k + round) % ${#labels[@]}]}"
+  done
+}
+
+# The bench nps of one vell-tool, appended to figures[LABEL].
 measure_bench() {
-  local output
-  output=$(timeout 900 build/vell-tool bench) || fail "vell-tool bench failed"
+  local label=$1 output
+  shift
+  output=$(timeout 1800 "$@" bench) || fail "$* bench failed"
   [[ "$output" == *"Bench: $signature"* ]] ||
-    echo "speed: warning: vell-tool bench does not print 'Bench: $signature'" >&2
-  figures[bench]+=" $(sed -n 's/^nps //p' <<<"$output")"
+    echo "speed: warning: $* bench does not print 'Bench: $signature'" >&2
+  figures[$label]+=" $(sed -n 's/^nps //p' <<<"$output")"
 }
 
 # VmRSS and VmHWM of vell-w64 in MB at the default Hash: after start-up, and
@@ -282,9 +299,12 @@ stockfish_id=$engine_id
 for ((r = 0; r < rounds; r++)); do
   echo "speed: round $((r + 1)) of $rounds" >&2
   measure_nps "$r" vell-w64 toga2
-  measure_perft "$r"
-  measure_bench
+  measure_perft "$r" perft-vell perft-stockfish
+  measure_bench bench build/vell-tool
   measure_nps "$r" vell-w32 vell-w32-pop toga2-reference
+  measure_perft "$r" perft-vell-w32 perft-vell-w32-pop perft-stockfish-reference
+  measure_bench bench-w32 "${launcher32[@]}" build/vell-tool-w32
+  measure_bench bench-w32-pop "${launcher32[@]}" build/vell-tool-w32-pop
   measure_memory
 done
 
@@ -347,18 +367,26 @@ table_rows "knps vell-w64" "knps toga2" "ratio vell-w64 toga2" "seconds perft-ve
   "seconds perft-stockfish" "ratio perft-stockfish perft-vell" "knps bench"
 echo
 if [ ${#launcher32[@]} -gt 0 ]; then
-  echo "32-bit builds under qemu-i386 (this machine cannot run 32-bit programs), against toga2 under"
-  echo "qemu-x86_64: emulated figures, not comparable with the native ones above."
+  echo "32-bit builds under qemu-i386 (this machine cannot run 32-bit programs), against toga2 and"
+  echo "stockfish under qemu-x86_64: emulated figures, not comparable with the native ones above."
   reference="toga2 (qemu-x86_64)"
+  perft_reference="stockfish (qemu-x86_64)"
 else
-  echo "32-bit builds, run natively, against toga2."
+  echo "32-bit builds, run natively, against toga2 and stockfish."
   reference=toga2
+  perft_reference=stockfish
 fi
 echo
 echo "| round | vell-w32 knps | vell-w32-pop knps | $reference knps | w32 ratio | w32-pop ratio |"
 echo "|---|---|---|---|---|---|"
 table_rows "knps vell-w32" "knps vell-w32-pop" "knps toga2-reference" \
   "ratio vell-w32 toga2-reference" "ratio vell-w32-pop toga2-reference"
+echo
+echo "| round | w32 perft s | w32-pop perft s | $perft_reference perft s | w32 speed ratio | w32-pop speed ratio | w32 bench knps | w32-pop bench knps |"
+echo "|---|---|---|---|---|---|---|---|"
+table_rows "seconds perft-vell-w32" "seconds perft-vell-w32-pop" "seconds perft-stockfish-reference" \
+  "ratio perft-stockfish-reference perft-vell-w32" "ratio perft-stockfish-reference perft-vell-w32-pop" \
+  "knps bench-w32" "knps bench-w32-pop"
 echo
 echo "Resident memory of vell-w64 at the default Hash, MB."
 echo
