@@ -46,7 +46,8 @@ int pollsInSearch;
 void resetEngine() {
   positionCommand("position startpos");
   searchLimits = SearchLimits{};
-  engineOptions = EngineOptions{StartHashMb, TrafficNormal, 2 * 10};
+  engineOptions = DefaultEngineOptions;
+  engineOptions.hash = StartHashMb;
   ttResize(StartHashMb);
   searchGeneration = 0;
   searchesLeft = SearchesPerInput;

@@ -40,6 +40,10 @@ std::vector<std::string> uciAnswer(const char* label) {
       "option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal var "
       "Analyse var Ignore ",
       "option name Traffic Depth type spin default 10 min 0 max 255 ",
+      "option name MultiPV type spin default 1 min 1 max 64",
+      "option name Ponder type check default false",
+      "option name Move Overhead type spin default 50 min 0 max 5000",
+      "option name Clear Hash type button",
       "uciok",
   };
 }

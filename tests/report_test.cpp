@@ -74,7 +74,7 @@ TEST(Report, HashfullCountsTheCurrentGenerationsSlots) {
 class Options : public testing::Test {
  protected:
   void TearDown() override {
-    engineOptions = EngineOptions{DefaultHashMb, TrafficNormal, 20};
+    engineOptions = DefaultEngineOptions;
     ttResize(DefaultHashMb);
     searchLimits = SearchLimits{};
   }

@@ -143,41 +143,51 @@ TEST_P(Search, PonderAnswersAfterPonderhit) {
   searchLines(engine, 5000 + Patience / 2);
 }
 
-// An analysis that finds the mate holds its final line and its answer until
-// "stop", and answers "isready" meanwhile.
+// An analysis that finds the mate shows its final line at once but holds its
+// answer until "stop", and answers "isready" meanwhile.
 TEST_P(Search, AnalysisThatEndsByItselfWaitsForStop) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync(std::string(MateInTwo) + "\n", Patience));
   engine.send("go infinite\n");
   std::vector<std::string> lines;
   ASSERT_TRUE(engine.readUntil("info depth 1 seldepth 1 ", lines, Patience)) << engine.transcript();
-  EXPECT_NE(lines.back().find(" score mate 2 "), std::string::npos) << lines.back();
-  EXPECT_EQ(countPrefix(engine.readFor(1000), "bestmove"), 0);
+  for (const std::string& line : engine.readFor(1000)) lines.push_back(line);
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0);
+  // The iteration that found the mate, then the final line repeating it.
+  ASSERT_GE(lines.size(), 2u);
+  const std::string& final = lines.back();
+  EXPECT_NE(final.find(" score mate 2 "), std::string::npos) << final;
+  EXPECT_EQ(field(final, "depth"), field(lines[lines.size() - 2], "depth"));
   ASSERT_TRUE(engine.sendAndSync("ucinewgame\n", 5000)) << "isready is answered during the wait";
   engine.send("stop\n");
   lines = searchLines(engine);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_NE(lines[lines.size() - 2].find(" score mate 2 "), std::string::npos);
+  ASSERT_EQ(lines.size(), 1u) << "only the answer waited for stop";
   EXPECT_EQ(lines.back(), "bestmove e2e8 ponder a8e8 ");
 }
 
-// A ponder search that reached its depth holds everything back until "stop" or
-// "ponderhit"; "isready" is answered, "quit" ends the program.
+// A ponder search that reached its depth shows its final line and holds its
+// answer until "stop" or "ponderhit"; "isready" is answered, "quit" ends the
+// program.
 TEST_P(Search, PonderSearchThatEndsByItselfWaits) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
   engine.send("go ponder depth 2\n");
-  EXPECT_TRUE(engine.readFor(500).empty()) << "neither the final line nor the answer";
+  auto shown = engine.readFor(500);
+  ASSERT_EQ(shown.size(), 1u) << "the final line, and not the answer";
+  EXPECT_TRUE(startsWith(shown[0], "info depth 2 ")) << shown[0];
   ASSERT_TRUE(engine.sendAndSync("", 5000)) << "isready is answered during the wait";
   engine.send("stop\n");
   auto lines = searchLines(engine);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(startsWith(lines[0], "info depth 2 ")) << lines[0];
+  ASSERT_EQ(lines.size(), 1u);
   engine.send("go ponder depth 2\n");
-  EXPECT_TRUE(engine.readFor(300).empty());
+  engine.send("ponderhit\n");
+  lines = searchLines(engine);
+  EXPECT_EQ(countPrefix(lines, "info depth 2 "), 1);
+  engine.send("go ponder depth 2\n");
+  EXPECT_EQ(engine.readFor(300).size(), 1u);
   engine.send("quit\n");
   EXPECT_EQ(engine.waitForExit(Patience), 0);
-  EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove"), 1);
+  EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove"), 2);
 }
 
 // The speed of the last line counts from the start of the search, not from the
@@ -263,9 +273,9 @@ TEST_P(Search, PositionsWithoutMovesAnswerAtOnce) {
     EXPECT_EQ(lines[1], "bestmove 0000 ");
   }
   engine.send("go infinite\n");
-  EXPECT_TRUE(engine.readFor(300).empty());
+  EXPECT_EQ(engine.readFor(300).size(), 1u) << "the line, and the answer waits";
   engine.send("stop\n");
-  EXPECT_EQ(searchLines(engine).size(), 2u);
+  EXPECT_EQ(searchLines(engine).size(), 1u);
 }
 
 // The share of the table this search has written: above 0 after a while with a
@@ -361,6 +371,42 @@ TEST(EnginesMoveTime, AnswersWithinTheMoveTime) {
     }
   }
   RecordProperty("largestOverrunMs", largestOverrun);
+}
+
+// "go movetime N" answers by N less the Move Overhead.
+TEST(EnginesMoveTime, MoveOverheadComesOffTheMoveTime) {
+  if (Sanitized) GTEST_SKIP() << "a sanitized engine is too slow for the bound";
+  EngineSession engine(enginePaths().front());
+  ASSERT_TRUE(engine.sendAndSync("setoption name Move Overhead value 300\n", Patience));
+  const int overrun = moveTimeOverrun(engine, "position startpos", 1000, "");
+  EXPECT_GE(overrun, -400);
+  EXPECT_LE(overrun, -200);
+}
+
+// "Clear Hash" empties the table: a repeated search costs as much as the first,
+// where with the table kept it costs far less. Ponder only tells GUIs that
+// pondering is understood.
+TEST_P(Search, ClearHashEmptiesTheTable) {
+  auto finalNodes = [](EngineSession& engine) {
+    engine.send("go depth 8\n");
+    auto lines = searchLines(engine);
+    return lines.size() < 2 ? -1 : field(lines[lines.size() - 2], "nodes");
+  };
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("setoption name Ponder value true\nsetoption name Traffic Limit value "
+                                 "Ultrafast\nposition startpos moves e2e4 e7e5 g1f3\n",
+                                 Patience));
+  const long long first = finalNodes(engine);
+  const long long repeated = finalNodes(engine);
+  ASSERT_TRUE(engine.sendAndSync("setoption name Clear Hash\n", Patience));
+  const long long cleared = finalNodes(engine);
+  EXPECT_LT(repeated * 2, first) << "a full table saves most of the work";
+  EXPECT_GT(cleared * 10, first * 8) << "first " << first << ", after Clear Hash " << cleared;
+  EXPECT_LT(cleared * 10, first * 12) << "first " << first << ", after Clear Hash " << cleared;
+  engine.send("go ponder wtime 100000 btime 100000\n");
+  EXPECT_EQ(countPrefix(engine.readFor(300), "bestmove"), 0);
+  engine.send("ponderhit\n");
+  EXPECT_EQ(countPrefix(searchLines(engine), "bestmove "), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Search, testing::ValuesIn(enginePaths()),

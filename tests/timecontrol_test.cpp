@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "search/options.h"
 #include "search/timecontrol.h"
 #include "uci/go.h"
 
@@ -183,6 +184,30 @@ TEST(CheckTime, MoveTimeIsACeiling) {
     timeBudget.softStopAllowed = c.softStopAllowed;
     EXPECT_EQ(checkEnds(), c.ends) << c.go << " after " << c.elapsedMs << " ms, factor " << c.factor;
   }
+}
+
+// Move Overhead is what the clock keeps back, and comes off the move time.
+TEST(CheckTime, MoveOverheadIsKeptBack) {
+  struct Case {
+    int32_t overhead;
+    const char* go;
+    int elapsedMs;
+    bool ends;
+  };
+  const Case cases[] = {
+      {300, "go movetime 1000", 650, false},
+      {300, "go movetime 1000", 720, true},
+      {0, "go movetime 1000", 980, false},
+      {2000, "go movetime 1000", 1, true},  // nothing left after the first iteration
+      {DefaultMoveOverheadMs, "go wtime 1000 winc 100000", 120, false},
+      {900, "go wtime 1000 winc 100000", 120, true},  // the clock leaves 100 ms
+  };
+  for (const Case& c : cases) {
+    engineOptions.moveOverhead = c.overhead;
+    prepareCheck(c.go, 4, 0, c.elapsedMs);
+    EXPECT_EQ(checkEnds(), c.ends) << c.go << " with overhead " << c.overhead << " after " << c.elapsedMs << " ms";
+  }
+  engineOptions.moveOverhead = DefaultMoveOverheadMs;
 }
 
 TEST(CheckTime, StopAndPonderhitEndTheSearch) {

@@ -133,10 +133,11 @@ void iterativeDeepening(const Position& pos) {
       searchResult.score = DrawScore;
   } catch (const SearchAborted&) {
   }
-  // The final line and the answer wait together while the GUI may not have them yet.
-  waitForRelease();
   const SearchResult& r = searchResult;
   printPvInfo(r.score, r.depth, r.selDepth, r.pv);
+  // Only the answer waits while the GUI may not have it yet: the final line, a
+  // found mate say, is worth showing at once.
+  waitForRelease();
   printBestMove(r.bestMove, r.pv);
   searching = false;
 }

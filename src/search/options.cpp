@@ -1,4 +1,4 @@
 // The option values, at their defaults until "setoption" changes them.
 #include "search/options.h"
 
-EngineOptions engineOptions = {DefaultHashMb, TrafficNormal, 2 * 10};
+EngineOptions engineOptions = DefaultEngineOptions;

@@ -1,4 +1,4 @@
-// The values of the engine's three options; the "setoption" command writes them.
+// The values of the engine's options; the "setoption" command writes them.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,18 @@ struct EngineOptions {
   int32_t hash;          // requested table size in MB
   int32_t trafficLimit;  // a TrafficLimit
   int32_t trafficDepth;  // half plies: twice the option's value
+  int32_t multiPv;       // principal variations searched and shown, 1..MaxMultiPv
+  int32_t ponder;        // tells GUIs that "go ponder" is understood; changes nothing
+  int32_t moveOverhead;  // ms kept back from the clock for the answer to reach the GUI
 };
 
 inline constexpr int32_t DefaultHashMb = 64;
+inline constexpr int32_t MaxMultiPv = 64;
+inline constexpr int32_t DefaultMoveOverheadMs = 50;
+inline constexpr int32_t MaxMoveOverheadMs = 5000;
+
+// Every option at its default, as the engine starts.
+inline constexpr EngineOptions DefaultEngineOptions = {
+    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs};
 
 extern EngineOptions engineOptions;

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "search/options.h"
 
 SearchLimits searchLimits;
 int32_t searchMode;
@@ -20,8 +21,6 @@ constexpr int DefaultMovesToGo = 35;
 constexpr double HardLimitShare = 0.25;  // of the remaining time
 constexpr double SoftLimitShare = 0.9;   // of the time and increment per move to go
 constexpr int64_t LowTime = 1000;        // ms
-// Kept back from the remaining time for the answer to reach the GUI.
-constexpr int64_t SafetyMargin = 50;  // ms
 constexpr int DepthCap = MaxPly;      // plies
 
 bool inputEnded = false;
@@ -39,17 +38,17 @@ double wallSeconds() { return double(monotonicMillis()) / 1000.0; }
 // A clock budget in seconds, scaled, and never beyond what the clock has left.
 double clockBudget(int32_t ms) {
   const double scaled = double(ms) * timeBudget.timeFactor / 1000.0;
-  const int64_t left = timeBudget.ownTime - SafetyMargin;
+  const int64_t left = timeBudget.ownTime - timeBudget.overhead;
   const double cap = left > 0 ? double(left) / 1000.0 : 0.0;
   return scaled < cap ? scaled : cap;
 }
 
-// The move time in seconds: a ceiling, which the factor may only lower. It holds
-// inside an iteration too.
+// The move time less the overhead, in seconds: a ceiling, which the factor may
+// only lower. It holds inside an iteration too.
 double moveTimeBudget() {
   const int32_t movetime = int32_t(uint32_t(uint64_t(searchLimits.movetime)));
   const double factor = timeBudget.timeFactor < 1.0 ? timeBudget.timeFactor : 1.0;
-  return double(movetime) * factor / 1000.0;
+  return (double(movetime) - double(timeBudget.overhead)) * factor / 1000.0;
 }
 
 // Nobody can stop an infinite search or an unanswered ponder search once the
@@ -107,6 +106,7 @@ void allocateTime(Colour sideToMove) {
   const double inc = double(black ? searchLimits.binc : searchLimits.winc);
   const double movesToGo = searchLimits.movestogo ? searchLimits.movestogo : DefaultMovesToGo;
   timeBudget.ownTime = ownTime;
+  timeBudget.overhead = engineOptions.moveOverhead;
   timeBudget.lowTimeNoIncrement = time <= LowTime && inc == 0 ? 1 : 0;
   timeBudget.maxTime = toInt32(HardLimitShare * time);
   const int32_t fromIncrement = toInt32(SoftLimitShare * inc / movesToGo);

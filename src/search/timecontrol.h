@@ -46,6 +46,7 @@ struct TimeBudget {
   int32_t targetTime;          // ms, the soft limit
   int32_t maxTime;             // ms, the hard limit
   int64_t ownTime;             // ms left on the mover's clock
+  int64_t overhead;            // ms kept back for the answer to reach the GUI (Move Overhead)
   double timeFactor;           // scales both limits; set after every iteration
   int32_t lowTimeNoIncrement;  // little time and no increment: soft limits apply mid-iteration
   int32_t softStopAllowed;     // the soft limits may end the search now

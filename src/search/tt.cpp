@@ -51,6 +51,8 @@ void ttResize(int64_t hashValue) {
   useEntries(FallbackTable, sizeof FallbackTable);
 }
 
+void ttClear() { std::memset(transpositionTable.entry, 0, size_t(transpositionTable.bytes)); }
+
 void ttStore(const Position& pos, Move move, int depth, int ply, uint8_t bound, int score) {
   const int16_t stored = int16_t(scoreToTable(score, ply));
   const uint32_t lock = uint32_t(pos.key >> 32);

@@ -47,6 +47,9 @@ int64_t tableMegabytes(int64_t hashValue);
 // below it that can is used, down to a 1 MB table that is always available.
 void ttResize(int64_t hashValue);
 
+// Empties the table, keeping its size.
+void ttClear();
+
 // What a probe found for a node.
 struct TTHit {
   bool found;

@@ -21,11 +21,7 @@ constexpr const char* EngineAuthor = "Orin Dask, Support: Telo Brum";
 void answerUci(const char*) {
   printAndFlush("id name %s %s %s \n", EngineName, EditionLabel, EngineVersion);
   printAndFlush("id author %s \n", EngineAuthor);
-  printAndFlush("option name Hash type spin default 64 min 1 max 2048 \n");
-  printAndFlush(
-      "option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal "
-      "var Analyse var Ignore \n");
-  printAndFlush("option name Traffic Depth type spin default 10 min 0 max 255 \n");
+  printOptionDeclarations();
   printAndFlush("uciok\n");
 }
 

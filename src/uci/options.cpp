@@ -1,15 +1,30 @@
-// The "setoption" command. Options are found by fixed texts anywhere in the line,
-// so one line may set several.
+// The "setoption" command and the option declarations of the "uci" answer.
+// Options are found by fixed texts anywhere in the line, so one line may set
+// several.
 #include "uci/options.h"
 
 #include <cstring>
 
+#include "platform/output.h"
 #include "search/driver.h"
 #include "search/options.h"
 #include "search/tt.h"
 #include "uci/numbers.h"
 
 namespace {
+
+// In the order the "uci" answer lists them. The first three keep their original
+// texts, trailing space included; the later ones were added after them.
+constexpr const char* OptionDeclarations[] = {
+    "option name Hash type spin default 64 min 1 max 2048 ",
+    "option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal "
+    "var Analyse var Ignore ",
+    "option name Traffic Depth type spin default 10 min 0 max 255 ",
+    "option name MultiPV type spin default 1 min 1 max 64",
+    "option name Ponder type check default false",
+    "option name Move Overhead type spin default 50 min 0 max 5000",
+    "option name Clear Hash type button",
+};
 
 struct TrafficText {
   const char* text;
@@ -25,18 +40,51 @@ constexpr TrafficText TrafficTexts[] = {
     {"Traffic Limit value Ignore", TrafficIgnore},
 };
 
-bool tableResizePending = false;
+// What changes the table waits for the end of a running search.
+enum class TableChange { None, Clear, Resize };
+TableChange pendingTableChange = TableChange::None;
+
+void changeTable(TableChange change) {
+  if (change == TableChange::Resize)
+    ttResize(engineOptions.hash);
+  else if (change == TableChange::Clear)
+    ttClear();
+}
+
+// The running search keeps its table; the change comes with its answer. A resize
+// empties the table too, so it covers a clear.
+void requestTableChange(TableChange change) {
+  if (!searchInProgress())
+    changeTable(change);
+  else if (change > pendingTableChange)
+    pendingTableChange = change;
+}
+
+// The number after text, limited to [low, high].
+int32_t optionNumber(const char* line, const char* text, int64_t low, int64_t high) {
+  return int32_t(clampNumber(numberAfter(line, text), low, high));
+}
+
+// A check option's value: 1 for "true", 0 for "false", unchanged otherwise.
+void setCheck(const char* line, const char* text, int32_t& value) {
+  const char* at = std::strstr(line, text);
+  if (!at) return;
+  const char* word = at + std::strlen(text);
+  if (*word == ' ') ++word;
+  if (std::strncmp(word, "true", 4) == 0) value = 1;
+  if (std::strncmp(word, "false", 5) == 0) value = 0;
+}
 
 }  // namespace
 
+void printOptionDeclarations() {
+  for (const char* declaration : OptionDeclarations) printAndFlush("%s\n", declaration);
+}
+
 void setOptionCommand(const char* line) {
   if (std::strstr(line, "Hash value")) {
-    engineOptions.hash = int32_t(clampNumber(numberAfter(line, "Hash value"), INT32_MIN, INT32_MAX));
-    // The running search keeps its table; the new one comes with its answer.
-    if (searchInProgress())
-      tableResizePending = true;
-    else
-      ttResize(engineOptions.hash);
+    engineOptions.hash = optionNumber(line, "Hash value", INT32_MIN, INT32_MAX);
+    requestTableChange(TableChange::Resize);
   }
   for (const TrafficText& t : TrafficTexts)
     if (std::strstr(line, t.text)) engineOptions.trafficLimit = t.mode;
@@ -44,10 +92,16 @@ void setOptionCommand(const char* line) {
     const int64_t plies = clampNumber(numberAfter(line, "Traffic Depth value"), INT32_MIN / 2, INT32_MAX / 2);
     engineOptions.trafficDepth = int32_t(2 * plies);
   }
+  if (std::strstr(line, "MultiPV value"))
+    engineOptions.multiPv = optionNumber(line, "MultiPV value", 1, MaxMultiPv);
+  setCheck(line, "Ponder value", engineOptions.ponder);
+  if (std::strstr(line, "Move Overhead value"))
+    engineOptions.moveOverhead = optionNumber(line, "Move Overhead value", 0, MaxMoveOverheadMs);
+  if (std::strstr(line, "Clear Hash")) requestTableChange(TableChange::Clear);
 }
 
 void applyDeferredOptions() {
-  if (!tableResizePending) return;
-  tableResizePending = false;
-  ttResize(engineOptions.hash);
+  const TableChange change = pendingTableChange;
+  pendingTableChange = TableChange::None;
+  changeTable(change);
 }
