@@ -13,6 +13,7 @@
 #include "search/options.h"
 #include "search/report.h"
 #include "search/stack.h"
+#include "search/strength.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
@@ -32,6 +33,9 @@ int bestChanged;
 int clearBest;
 // The lines of the running iteration, until it completes.
 SearchResult iterationLines[MaxMultiPv];
+// The level this search plays at, when UCI_LimitStrength is set.
+bool levelled = false;
+Level level;
 
 // The "multipv" number of line i, or 0 when only one line is shown.
 int lineNumber(int i) { return rootMoves.shownLines > 1 ? i + 1 : 0; }
@@ -79,13 +83,20 @@ void prepareRoot(Position& pos) {
   pos.plyRecord = &root;
 }
 
-// The moves to search and how many lines: "searchmoves" narrows the list, and
-// MultiPV asks for lines beyond the first.
+// The moves to search and how many lines: "searchmoves" narrows the list,
+// MultiPV asks for lines beyond the first, and a level searches some lines of its
+// own to choose from.
 void prepareRootMoves(Position& pos, RootMoves& root) {
   buildRootMoves(pos, root.list);
   restrictRootMoves(root.list, searchLimits.searchMoves, searchLimits.searchMoveCount);
   root.shownLines = engineOptions.multiPv;
-  root.lineCount = root.shownLines < root.list.count ? root.shownLines : root.list.count;
+  levelled = engineOptions.limitStrength != 0;
+  int lines = root.shownLines;
+  if (levelled) {
+    level = levelFor(engineOptions.eloLevel);
+    if (level.lines > lines) lines = level.lines;
+  }
+  root.lineCount = lines < root.list.count ? lines : root.list.count;
 }
 
 // True when every line of the iteration mates: deeper iterations cannot change
@@ -140,6 +151,7 @@ void deepen(Position& pos) {
     previousFactor = factor;
     timeBudget.softStopAllowed = 1;
     if (allLinesMate(root.lines, root.completedLines)) throw SearchAborted{};
+    if (levelled && levelSearchDone(level, iterationDepth, nodes)) throw SearchAborted{};
     iterationDepth += 2;
     checkTime();
   }
@@ -168,6 +180,7 @@ void resetSearch(const Position& pos) {
   iterationDepth = 0;
   rootMoves.completedLines = 0;
   rootMoves.shownLines = 1;
+  levelled = false;
   searchResult.bestMove = NoMove;
   searchResult.score = ScoreNone;
   searchResult.depth = 0;
@@ -189,6 +202,7 @@ void iterativeDeepening(const Position& pos) {
       searchResult.score = DrawScore;
   } catch (const SearchAborted&) {
   }
+  if (levelled) chooseLevelLine(rootMoves, level);
   reportFinalLines();
   // Only the answer waits while the GUI may not have it yet: the final line, a
   // found mate say, is worth showing at once.
