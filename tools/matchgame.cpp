@@ -1,0 +1,282 @@
+// Playing one match game: the engines get the moves so far and the clock, and
+// every reply is timed on the monotonic clock from "go" to "bestmove" and checked
+// by the referee before it is played.
+#include "tools/matchgame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "tools/pgn.h"
+
+namespace {
+
+using Microseconds = std::chrono::microseconds;
+
+// The latest score and depth an engine reported while it thought about a move.
+struct SearchInfo {
+  bool hasScore = false;
+  bool mate = false;
+  int value = 0;  // centipawns, or moves to mate (negative: the engine is mated)
+  int depth = -1;
+};
+
+bool startsWithWord(const std::string& line, const char* word) {
+  const size_t n = std::char_traits<char>::length(word);
+  return line.compare(0, n, word) == 0 && (line.size() == n || line[n] == ' ' || line[n] == '\t');
+}
+
+// Takes score and depth from an info line that has a score; the principal
+// variation and free text after "pv" or "string" are not read.
+void readInfo(const std::string& line, SearchInfo& info) {
+  std::istringstream words(line.substr(4));
+  SearchInfo read;
+  for (std::string word; words >> word && word != "pv" && word != "string";) {
+    if (word == "depth") {
+      words >> read.depth;
+    } else if (word == "score") {
+      std::string kind;
+      words >> kind >> read.value;
+      read.hasScore = kind == "cp" || kind == "mate";
+      read.mate = kind == "mate";
+    }
+  }
+  if (read.hasScore && words) info = read;
+}
+
+// "+0.31/12 0.84s", "+M3/20 1.02s", "-M2/9 0.05s" or "0.84s" without a score;
+// the score is the mover's.
+std::string moveComment(const SearchInfo& info, Microseconds elapsed) {
+  char text[64] = "";
+  int n = 0;
+  if (info.hasScore && info.mate)
+    n = std::snprintf(text, sizeof text, "%cM%d", info.value > 0 ? '+' : '-', std::abs(info.value));
+  else if (info.hasScore)
+    n = std::snprintf(text, sizeof text, "%+.2f", info.value / 100.0);
+  if (info.hasScore && info.depth >= 0)
+    n += std::snprintf(text + n, sizeof text - n, "/%d", info.depth);
+  if (n > 0) n += std::snprintf(text + n, sizeof text - n, " ");
+  std::snprintf(text + n, sizeof text - n, "%.2fs", elapsed.count() / 1e6);
+  return text;
+}
+
+int64_t toMs(Microseconds t) { return t.count() / 1000; }
+
+std::string goCommand(const MoveLimit& limit, const Microseconds clocks[2]) {
+  switch (limit.kind) {
+    case LimitKind::Depth:
+      return "go depth " + std::to_string(limit.amount);
+    case LimitKind::Nodes:
+      return "go nodes " + std::to_string(limit.amount);
+    case LimitKind::MoveTime:
+      return "go movetime " + std::to_string(limit.amount);
+    default:
+      break;
+  }
+  const std::string inc = std::to_string(limit.incMs);
+  return "go wtime " + std::to_string(std::max<int64_t>(0, toMs(clocks[White]))) + " btime " +
+         std::to_string(std::max<int64_t>(0, toMs(clocks[Black]))) + " winc " + inc + " binc " +
+         inc;
+}
+
+// The time the mover has for this move, before any tolerance or grace.
+Microseconds moveAllowance(const MoveLimit& limit, Microseconds clock) {
+  switch (limit.kind) {
+    case LimitKind::Clock:
+      return std::max(Microseconds(0), clock);
+    case LimitKind::MoveTime:
+      return std::chrono::milliseconds(limit.amount);
+    default:
+      return std::chrono::milliseconds(FixedLimitMoveTimeoutMs);
+  }
+}
+
+std::string sideName(Colour side) { return side == White ? "White" : "Black"; }
+
+ReadStatus startPlayer(Player& player, std::string& detail) {
+  player.process.label = player.spec->name;
+  if (!startEngineProcess(player.process, player.spec->command, detail)) return ReadStatus::Closed;
+  UciGreeting greeting;
+  const auto deadline = MatchClock::now() + std::chrono::milliseconds(HandshakeTimeoutMs);
+  const ReadStatus status = greetEngine(player.process, greeting, deadline);
+  if (status != ReadStatus::Line) {
+    detail = "no uciok";
+    return status;
+  }
+  for (const auto& option : player.spec->options)
+    sendLine(player.process, "setoption name " + option.first + " value " + option.second);
+  return status;
+}
+
+// Starts the engine when it does not run, and readies it for a new game.
+ReadStatus preparePlayer(Player& player, std::string& detail) {
+  if (!isRunning(player.process)) {
+    const ReadStatus status = startPlayer(player, detail);
+    if (status != ReadStatus::Line) return status;
+  }
+  sendLine(player.process, "ucinewgame");
+  sendLine(player.process, "isready");
+  std::string line;
+  const auto deadline = MatchClock::now() + std::chrono::milliseconds(HandshakeTimeoutMs);
+  const ReadStatus status = readUntil(player.process, "readyok", line, deadline);
+  if (status != ReadStatus::Line) detail = "no readyok";
+  return status;
+}
+
+// Ends the game as a loss for side. A crashed or hung engine is killed; the next
+// game starts it afresh.
+void endByFault(GameRecord& record, Player& player, Colour side, Fault fault,
+                const std::string& detail) {
+  record.fault = fault;
+  record.faultySide = side;
+  const std::string who = sideName(side);
+  switch (fault) {
+    case Fault::TimeLoss:
+      record.verdict = forfeit(side, "time forfeit", who + " loses on time (" + detail + ")");
+      return;
+    case Fault::IllegalMove:
+      record.verdict = forfeit(side, "rules infraction", who + " " + detail);
+      return;
+    case Fault::Crash:
+      record.verdict = forfeit(side, "abandoned",
+                               who + "'s engine crashed" + (detail.empty() ? "" : ": " + detail));
+      break;
+    default:
+      record.verdict = forfeit(side, "abandoned", who + "'s engine hangs: " + detail);
+      break;
+  }
+  killEngine(player.process);
+}
+
+// The problem with a bestmove text, or an empty text for a legal move.
+std::string badMoveDetail(const std::string& text) {
+  if (text.empty()) return "sends no move";
+  if (!looksLikeUciMove(text)) return "sends a malformed move: " + text;
+  return "plays an illegal move: " + text;
+}
+
+std::string secondWord(const std::string& line) {
+  std::istringstream words(line);
+  std::string word;
+  words >> word;
+  word.clear();
+  words >> word;
+  return word;
+}
+
+}  // namespace
+
+const char* faultName(Fault fault) {
+  switch (fault) {
+    case Fault::TimeLoss:
+      return "time";
+    case Fault::IllegalMove:
+      return "illegal";
+    case Fault::Crash:
+      return "crash";
+    case Fault::Hang:
+      return "hang";
+    default:
+      return "none";
+  }
+}
+
+GameRecord playGame(Player& white, Player& black, const Opening& opening, const GameRules& rules) {
+  GameRecord record;
+  record.fen = opening.fen;
+  record.openingName = opening.name;
+  auto game = std::make_unique<GameState>();
+  startGame(*game, opening.fen.empty() ? nullptr : opening.fen.c_str());
+  record.firstSide = Colour(game->pos.sideToMove);
+  const std::string position =
+      opening.fen.empty() ? "position startpos" : "position fen " + opening.fen;
+  std::string moveTexts;
+  for (size_t i = 0; i < opening.uciMoves.size(); ++i) {
+    playMove(*game, legalMoveNamed(game->pos, opening.uciMoves[i]));
+    record.moves.push_back(opening.sanMoves[i]);
+    record.comments.emplace_back();
+    moveTexts += " " + opening.uciMoves[i];
+  }
+
+  Player* players[2] = {&white, &black};
+  for (Colour side : {White, Black}) {
+    std::string detail;
+    const ReadStatus status = preparePlayer(*players[side], detail);
+    if (status == ReadStatus::Interrupted) {
+      record.interrupted = true;
+      return record;
+    }
+    if (status != ReadStatus::Line) {
+      endByFault(record, *players[side], side,
+                 status == ReadStatus::Closed ? Fault::Crash : Fault::Hang, detail);
+      return record;
+    }
+  }
+
+  const Microseconds grace = std::chrono::milliseconds(rules.graceMs);
+  const Microseconds tolerance = std::chrono::milliseconds(rules.toleranceMs);
+  Microseconds clocks[2] = {std::chrono::milliseconds(rules.limit.baseMs),
+                            std::chrono::milliseconds(rules.limit.baseMs)};
+  for (int plies = int(record.moves.size());; ++plies) {
+    record.verdict = judgePosition(*game, plies, rules.maxPlies);
+    if (record.verdict.over) return record;
+    const Colour side = Colour(game->pos.sideToMove);
+    Player& player = *players[side];
+    sendLine(player.process, position + (moveTexts.empty() ? "" : " moves" + moveTexts));
+    sendLine(player.process, goCommand(rules.limit, clocks));
+    const auto start = MatchClock::now();
+    const Microseconds allowance = moveAllowance(rules.limit, clocks[side]);
+    SearchInfo info;
+    std::string line;
+    ReadStatus status;
+    while ((status = readLine(player.process, line, start + allowance + grace)) ==
+               ReadStatus::Line &&
+           !startsWithWord(line, "bestmove")) {
+      if (startsWithWord(line, "info")) readInfo(line, info);
+    }
+    const Microseconds elapsed =
+        std::chrono::duration_cast<Microseconds>(MatchClock::now() - start);
+    if (status == ReadStatus::Interrupted) {
+      record.interrupted = true;
+      return record;
+    }
+    if (status == ReadStatus::Closed) {
+      endByFault(record, player, side, Fault::Crash, "");
+      return record;
+    }
+    if (status == ReadStatus::Timeout) {
+      endByFault(record, player, side, Fault::Hang,
+                 "no bestmove " + std::to_string(rules.graceMs) + " ms after its time");
+      return record;
+    }
+
+    // A reply past its time but within the tolerance is counted, not punished.
+    // A clock carries what it lost below zero into the next move.
+    Microseconds over(0);
+    if (rules.limit.kind == LimitKind::Clock) over = elapsed - clocks[side];
+    if (rules.limit.kind == LimitKind::MoveTime) over = elapsed - allowance;
+    if (over > tolerance) {
+      endByFault(record, player, side, Fault::TimeLoss, std::to_string(toMs(over)) + " ms over");
+      return record;
+    }
+    if (over > Microseconds(0)) {
+      ++record.overruns[side];
+      record.worstOverrunMs[side] = std::max(record.worstOverrunMs[side], toMs(over));
+    }
+    if (rules.limit.kind == LimitKind::Clock)
+      clocks[side] += std::chrono::milliseconds(rules.limit.incMs) - elapsed;
+
+    const std::string text = secondWord(line);
+    const Move move = legalMoveNamed(game->pos, text);
+    if (move == NoMove) {
+      endByFault(record, player, side, Fault::IllegalMove, badMoveDetail(text));
+      return record;
+    }
+    record.moves.push_back(moveToSan(game->pos, move));
+    record.comments.push_back(moveComment(info, elapsed));
+    playMove(*game, move);
+    moveTexts += " " + text;
+  }
+}
