@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "tools/matchinfo.h"
 #include "tools/matchopenings.h"
 #include "tools/matchreferee.h"
 #include "tools/matchstats.h"
@@ -116,6 +117,36 @@ TEST(MatchReferee, ReadsEngineMovesAgainstTheLegalMoves) {
       EXPECT_EQ(uciMoveText(move), c.text);
     }
     EXPECT_EQ(looksLikeUciMove(c.text), c.wellFormed) << "'" << c.text << "'";
+  }
+}
+
+// The comment of a move comes from the last info line with a score, whatever
+// follows it; lines without one, free text and malformed scores leave it.
+TEST(MatchInfo, CommentsAMoveWithTheLastScoreAndDepth) {
+  struct Case {
+    std::vector<std::string> lines;
+    double seconds;
+    const char* comment;
+  };
+  const Case cases[] = {
+      {{"info depth 12 seldepth 18 score cp 31 nodes 5000 pv e2e4 e7e5"}, 0.842, "+0.31/12 0.84s"},
+      {{"info depth 9 score cp -5"}, 0.05, "-0.05/9 0.05s"},  // no pv after the score
+      {{"info depth 20 score mate 3 pv h5f7"}, 1.02, "+M3/20 1.02s"},
+      {{"info depth 9 score mate -2"}, 0.001, "-M2/9 0.00s"},
+      {{"info score cp 0 nodes 1"}, 2, "+0.00 2.00s"},  // no depth given
+      {{"info depth 7 score cp 120 lowerbound pv d2d4"}, 0.1, "+1.20/7 0.10s"},
+      {{"info depth 5 score cp 40 pv e2e4", "info depth 6 seldepth 9 nodes 800",
+        "info string score cp 999 depth 1", "info currmove e2e4 currmovenumber 1"},
+       0.2,
+       "+0.40/5 0.20s"},
+      {{"info depth 5 score cp 40", "info depth 6 score wdl 500"}, 0.2, "+0.40/5 0.20s"},
+      {{"information depth 3 score cp 7", "info depth 4 score cp"}, 0.3, "0.30s"},
+      {{}, 12.345, "12.35s"},
+  };
+  for (const Case& c : cases) {
+    SearchInfo info;
+    for (const std::string& line : c.lines) readInfo(line, info);
+    EXPECT_EQ(moveComment(info, c.seconds), c.comment) << (c.lines.empty() ? "" : c.lines[0]);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -60,10 +61,14 @@ std::string fileText(const std::string& path) {
 // here; the engine keeps 50 ms in reserve on top of it.
 TEST(MatchTool, PlaysAShortMatchIntoAPgnThatPgncheckAccepts) {
   const std::string pgn = tempPath("match-real.pgn");
+  // A position with Black to move, then moves from the start.
+  const std::string openings = tempPath("match-openings.txt");
+  std::ofstream(openings) << "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b KQ - 0 9\n"
+                          << "1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 {Nimzo-Indian}\n";
   const ToolRun run =
       runTool("match --engine cmd=" + enginePath() + " name=First --engine cmd=" + enginePath() +
               " name=Second option.Hash=8 --games 4 --tc 1+0.01 " +
-              "--tolerance 250 --concurrency 2 --pgn " + pgn);
+              "--tolerance 250 --concurrency 2 --openings " + openings + " --seed 0 --pgn " + pgn);
   std::string output;
   for (const std::string& line : run.lines) output += line + "\n";
   EXPECT_EQ(run.exitCode, 0) << output;
@@ -77,10 +82,14 @@ TEST(MatchTool, PlaysAShortMatchIntoAPgnThatPgncheckAccepts) {
   EXPECT_EQ(check.lines.back(), "4 games, 0 with errors");
   const std::string games = fileText(pgn);
   EXPECT_NE(games.find("[TimeControl \"1+0.01\"]"), std::string::npos);
+  EXPECT_NE(games.find("[FEN \"r1bq1rk1/"), std::string::npos) << games;
+  EXPECT_NE(games.find("\n\n9... "), std::string::npos) << games;
+  EXPECT_NE(games.find("[Opening \"Nimzo-Indian\"]"), std::string::npos) << games;
   EXPECT_NE(games.find("[Termination \"normal\"]"), std::string::npos) << games;
   // Engine moves carry the mover's score, the depth and the time.
-  EXPECT_NE(games.find("/"), std::string::npos);
-  EXPECT_NE(games.find("s}"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(games, std::regex(R"(\{[+-]([0-9]+\.[0-9]{2}|M[0-9]+)/[0-9]+ )"
+                                                  R"([0-9]+\.[0-9]{2}s\})")))
+      << games;
 }
 
 struct FaultCase {

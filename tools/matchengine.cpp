@@ -16,6 +16,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "tools/matchinfo.h"
+
 namespace {
 
 // How long a read waits at most before it looks at the interrupt flag again.
@@ -178,14 +180,11 @@ ReadStatus readLine(EngineProcess& engine, std::string& line, MatchClock::time_p
   }
 }
 
-ReadStatus readUntil(EngineProcess& engine, const std::string& text, std::string& line,
+ReadStatus readUntil(EngineProcess& engine, const char* text, std::string& line,
                      MatchClock::time_point deadline) {
   for (;;) {
     const ReadStatus status = readLine(engine, line, deadline);
-    if (status != ReadStatus::Line) return status;
-    if (line.compare(0, text.size(), text) != 0) continue;
-    const size_t rest = line.find_first_not_of(" \t", text.size());
-    if (rest == std::string::npos || rest > text.size()) return status;
+    if (status != ReadStatus::Line || startsWithWord(line, text)) return status;
   }
 }
 

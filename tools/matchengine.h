@@ -42,9 +42,8 @@ enum class ReadStatus { Line, Timeout, Closed, Interrupted };
 // engine's output ended (it exited or crashed).
 ReadStatus readLine(EngineProcess& engine, std::string& line, MatchClock::time_point deadline);
 
-// Reads lines until one is exactly text (trailing blanks aside) or starts with
-// text and a space; the last line read is left in line.
-ReadStatus readUntil(EngineProcess& engine, const std::string& text, std::string& line,
+// Reads lines until one starts with the word text; the last line read is left in line.
+ReadStatus readUntil(EngineProcess& engine, const char* text, std::string& line,
                      MatchClock::time_point deadline);
 
 // Sends "quit" and gives the engine a moment to exit before killing it.

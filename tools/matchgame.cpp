@@ -5,62 +5,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 
+#include "tools/matchinfo.h"
 #include "tools/pgn.h"
 
 namespace {
 
 using Microseconds = std::chrono::microseconds;
-
-// The latest score and depth an engine reported while it thought about a move.
-struct SearchInfo {
-  bool hasScore = false;
-  bool mate = false;
-  int value = 0;  // centipawns, or moves to mate (negative: the engine is mated)
-  int depth = -1;
-};
-
-bool startsWithWord(const std::string& line, const char* word) {
-  const size_t n = std::char_traits<char>::length(word);
-  return line.compare(0, n, word) == 0 && (line.size() == n || line[n] == ' ' || line[n] == '\t');
-}
-
-// Takes score and depth from an info line that has a score; the principal
-// variation and free text after "pv" or "string" are not read.
-void readInfo(const std::string& line, SearchInfo& info) {
-  std::istringstream words(line.substr(4));
-  SearchInfo read;
-  for (std::string word; words >> word && word != "pv" && word != "string";) {
-    if (word == "depth") {
-      words >> read.depth;
-    } else if (word == "score") {
-      std::string kind;
-      words >> kind >> read.value;
-      read.hasScore = kind == "cp" || kind == "mate";
-      read.mate = kind == "mate";
-    }
-  }
-  if (read.hasScore && words) info = read;
-}
-
-// "+0.31/12 0.84s", "+M3/20 1.02s", "-M2/9 0.05s" or "0.84s" without a score;
-// the score is the mover's.
-std::string moveComment(const SearchInfo& info, Microseconds elapsed) {
-  char text[64] = "";
-  int n = 0;
-  if (info.hasScore && info.mate)
-    n = std::snprintf(text, sizeof text, "%cM%d", info.value > 0 ? '+' : '-', std::abs(info.value));
-  else if (info.hasScore)
-    n = std::snprintf(text, sizeof text, "%+.2f", info.value / 100.0);
-  if (info.hasScore && info.depth >= 0)
-    n += std::snprintf(text + n, sizeof text - n, "/%d", info.depth);
-  if (n > 0) n += std::snprintf(text + n, sizeof text - n, " ");
-  std::snprintf(text + n, sizeof text - n, "%.2fs", elapsed.count() / 1e6);
-  return text;
-}
 
 int64_t toMs(Microseconds t) { return t.count() / 1000; }
 
@@ -234,7 +187,7 @@ GameRecord playGame(Player& white, Player& black, const Opening& opening, const 
     while ((status = readLine(player.process, line, start + allowance + grace)) ==
                ReadStatus::Line &&
            !startsWithWord(line, "bestmove")) {
-      if (startsWithWord(line, "info")) readInfo(line, info);
+      readInfo(line, info);
     }
     const Microseconds elapsed =
         std::chrono::duration_cast<Microseconds>(MatchClock::now() - start);
@@ -275,7 +228,7 @@ GameRecord playGame(Player& white, Player& black, const Opening& opening, const 
       return record;
     }
     record.moves.push_back(moveToSan(game->pos, move));
-    record.comments.push_back(moveComment(info, elapsed));
+    record.comments.push_back(moveComment(info, elapsed.count() / 1e6));
     playMove(*game, move);
     moveTexts += " " + text;
   }
