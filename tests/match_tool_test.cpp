@@ -61,9 +61,9 @@ std::string fileText(const std::string& path) {
 // here; the engine keeps 50 ms in reserve on top of it.
 TEST(MatchTool, PlaysAShortMatchIntoAPgnThatPgncheckAccepts) {
   const std::string pgn = tempPath("match-real.pgn");
-  // A position with Black to move, then moves from the start.
+  // A position with Black to move (the Ruy Lopez after 4. Ba4), then moves from the start.
   const std::string openings = tempPath("match-openings.txt");
-  std::ofstream(openings) << "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b KQ - 0 9\n"
+  std::ofstream(openings) << "r1bqkbnr/1ppp1ppp/p1n5/4p3/B3P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 1 4\n"
                           << "1. d4 Nf6 2. c4 e6 3. Nc3 Bb4 {Nimzo-Indian}\n";
   const ToolRun run =
       runTool("match --engine cmd=" + enginePath() + " name=First --engine cmd=" + enginePath() +
@@ -82,8 +82,8 @@ TEST(MatchTool, PlaysAShortMatchIntoAPgnThatPgncheckAccepts) {
   EXPECT_EQ(check.lines.back(), "4 games, 0 with errors");
   const std::string games = fileText(pgn);
   EXPECT_NE(games.find("[TimeControl \"1+0.01\"]"), std::string::npos);
-  EXPECT_NE(games.find("[FEN \"r1bq1rk1/"), std::string::npos) << games;
-  EXPECT_NE(games.find("\n\n9... "), std::string::npos) << games;
+  EXPECT_NE(games.find("[FEN \"r1bqkbnr/1ppp"), std::string::npos) << games;
+  EXPECT_NE(games.find("\n\n4... "), std::string::npos) << games;
   EXPECT_NE(games.find("[Opening \"Nimzo-Indian\"]"), std::string::npos) << games;
   EXPECT_NE(games.find("[Termination \"normal\"]"), std::string::npos) << games;
   // Engine moves carry the mover's score, the depth and the time.
