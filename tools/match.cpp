@@ -127,8 +127,9 @@ std::string today() {
 std::string sprtText(const MatchSettings& settings, const MatchScore& score) {
   const SprtBounds bounds = sprtBounds(settings.alpha, settings.beta);
   char text[96];
-  std::snprintf(text, sizeof text, "LLR %.2f [%.2f, %.2f]",
-                sprtLlr(score, settings.elo0, settings.elo1), bounds.lower, bounds.upper);
+  // Rounded first, so that a value just below zero does not read "-0.00".
+  const double llr = std::round(sprtLlr(score, settings.elo0, settings.elo1) * 100) / 100 + 0.0;
+  std::snprintf(text, sizeof text, "LLR %.2f [%.2f, %.2f]", llr, bounds.lower, bounds.upper);
   return text;
 }
 
