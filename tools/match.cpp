@@ -56,28 +56,28 @@ bool sameOptionName(const std::string& a, const std::string& b) {
 
 // Starts the engine once, before any game: it must run, greet, and declare every
 // option it is given. Its name comes from there unless the command line names it.
-bool checkEngine(EngineSpec& spec, std::string& error) {
+bool checkEngine(EngineSetup& setup, std::string& error) {
   EngineProcess process;
-  process.label = spec.name.empty() ? spec.command : spec.name;
-  if (!startEngineProcess(process, spec.command, error)) return false;
+  process.label = setup.name.empty() ? setup.command : setup.name;
+  if (!startEngineProcess(process, setup.command, error)) return false;
   UciGreeting greeting;
   const auto deadline = MatchClock::now() + std::chrono::milliseconds(HandshakeTimeoutMs);
   const ReadStatus status = greetEngine(process, greeting, deadline);
   quitEngine(process);
   if (status != ReadStatus::Line) {
-    error = spec.command + ": no uciok within " + std::to_string(HandshakeTimeoutMs) + " ms";
+    error = setup.command + ": no uciok within " + std::to_string(HandshakeTimeoutMs) + " ms";
     return false;
   }
-  for (const auto& option : spec.options) {
+  for (const auto& option : setup.options) {
     const bool declared =
         std::any_of(greeting.options.begin(), greeting.options.end(),
                     [&](const std::string& name) { return sameOptionName(name, option.first); });
     if (!declared) {
-      error = spec.command + " has no option \"" + option.first + "\"";
+      error = setup.command + " has no option \"" + option.first + "\"";
       return false;
     }
   }
-  if (spec.name.empty()) spec.name = greeting.name.empty() ? spec.command : greeting.name;
+  if (setup.name.empty()) setup.name = greeting.name.empty() ? setup.command : greeting.name;
   return true;
 }
 
@@ -236,7 +236,7 @@ void printSummary(const MatchSettings& settings, const MatchProgress& progress) 
                 decision);
   }
   size_t width = 6;
-  for (const EngineSpec& engine : settings.engines) width = std::max(width, engine.name.size());
+  for (const EngineSetup& engine : settings.engines) width = std::max(width, engine.name.size());
   std::printf("  %-*s %6s %8s %6s %6s\n", int(width), "faults", "time", "illegal", "crash", "hang");
   for (int e = 0; e < 2; ++e)
     std::printf("  %-*s %6d %8d %6d %6d\n", int(width), settings.engines[e].name.c_str(),
@@ -291,7 +291,7 @@ int matchCommand(int argc, char** argv) {
   if (settings.seed) shuffleOpenings(openings, settings.seed);
 
   signal(SIGPIPE, SIG_IGN);
-  for (EngineSpec& engine : settings.engines)
+  for (EngineSetup& engine : settings.engines)
     if (!checkEngine(engine, error)) return failure(error);
   if (settings.engines[0].name == settings.engines[1].name) {
     settings.engines[0].name += " (1)";

@@ -13,7 +13,7 @@
 using MatchClock = std::chrono::steady_clock;
 
 // An engine as the command line gives it.
-struct EngineSpec {
+struct EngineSetup {
   std::string name;     // as the games and the results show it
   std::string command;  // the program and its arguments, separated by spaces
   std::vector<std::pair<std::string, std::string>> options;  // setoption name/value pairs

@@ -49,8 +49,8 @@ Microseconds moveAllowance(const MoveLimit& limit, Microseconds clock) {
 std::string sideName(Colour side) { return side == White ? "White" : "Black"; }
 
 ReadStatus startPlayer(Player& player, std::string& detail) {
-  player.process.label = player.spec->name;
-  if (!startEngineProcess(player.process, player.spec->command, detail)) return ReadStatus::Closed;
+  player.process.label = player.setup->name;
+  if (!startEngineProcess(player.process, player.setup->command, detail)) return ReadStatus::Closed;
   UciGreeting greeting;
   const auto deadline = MatchClock::now() + std::chrono::milliseconds(HandshakeTimeoutMs);
   const ReadStatus status = greetEngine(player.process, greeting, deadline);
@@ -58,7 +58,7 @@ ReadStatus startPlayer(Player& player, std::string& detail) {
     detail = "no uciok";
     return status;
   }
-  for (const auto& option : player.spec->options)
+  for (const auto& option : player.setup->options)
     sendLine(player.process, "setoption name " + option.first + " value " + option.second);
   return status;
 }

@@ -38,7 +38,7 @@ struct GameRules {
 // One engine in the hands of one game thread: what it is, and its process,
 // kept running from game to game and restarted after a crash or a hang.
 struct Player {
-  const EngineSpec* spec;
+  const EngineSetup* setup;
   EngineProcess process;
 };
 

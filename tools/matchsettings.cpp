@@ -40,7 +40,7 @@ bool readTimeControl(const std::string& text, MoveLimit& limit) {
 }
 
 // One "key=value" word of an --engine group.
-bool readEngineWord(const std::string& word, EngineSpec& engine, std::string& error) {
+bool readEngineWord(const std::string& word, EngineSetup& engine, std::string& error) {
   const size_t equals = word.find('=');
   if (equals == std::string::npos) {
     error = "engine setting without '=': " + word;
@@ -73,7 +73,7 @@ bool parseMatchArguments(int argc, char** argv, MatchSettings& settings, std::st
         error = "more than two engines";
         return false;
       }
-      EngineSpec& engine = settings.engines[engines++];
+      EngineSetup& engine = settings.engines[engines++];
       for (; i + 1 < argc && !isOption(argv[i + 1]); ++i)
         if (!readEngineWord(argv[i + 1], engine, error)) return false;
       if (engine.command.empty()) {

@@ -9,7 +9,7 @@
 #include "tools/matchgame.h"
 
 struct MatchSettings {
-  EngineSpec engines[2];
+  EngineSetup engines[2];
   int games = 10;
   MoveLimit limit = {LimitKind::Clock, 10000, 100, 0};
   std::string openingsPath;  // empty: the built-in openings
