@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -237,12 +238,17 @@ void printSummary(const MatchSettings& settings, const MatchProgress& progress) 
   }
   size_t width = 6;
   for (const EngineSetup& engine : settings.engines) width = std::max(width, engine.name.size());
-  std::printf("  %-*s %6s %8s %6s %6s\n", int(width), "faults", "time", "illegal", "crash", "hang");
-  for (int e = 0; e < 2; ++e)
-    std::printf("  %-*s %6d %8d %6d %6d\n", int(width), settings.engines[e].name.c_str(),
-                progress.faults[e][int(Fault::TimeLoss)],
-                progress.faults[e][int(Fault::IllegalMove)], progress.faults[e][int(Fault::Crash)],
-                progress.faults[e][int(Fault::Hang)]);
+  // A column per kind of fault, each as wide as its name and at least 6.
+  std::printf("  %-*s", int(width), "faults");
+  for (int kind = 1; kind < FaultKinds; ++kind) std::printf(" %6s", faultName(Fault(kind)));
+  std::printf("\n");
+  for (int e = 0; e < 2; ++e) {
+    std::printf("  %-*s", int(width), settings.engines[e].name.c_str());
+    for (int kind = 1; kind < FaultKinds; ++kind)
+      std::printf(" %*d", int(std::max<size_t>(6, std::strlen(faultName(Fault(kind))))),
+                  progress.faults[e][kind]);
+    std::printf("\n");
+  }
   if (settings.limit.kind == LimitKind::Clock || settings.limit.kind == LimitKind::MoveTime) {
     std::printf("  moves over time within the %lld ms tolerance:",
                 static_cast<long long>(settings.toleranceMs));

@@ -119,6 +119,80 @@ std::string secondWord(const std::string& line) {
   return word;
 }
 
+// What an engine answered to "go".
+struct Reply {
+  ReadStatus status;
+  std::string move;  // the word after "bestmove"
+  SearchInfo info;
+  Microseconds elapsed;
+};
+
+// Sends the position command and "go", and waits for "bestmove" until the mover's
+// time and the grace have passed.
+Reply askForMove(Player& player, const std::string& position, const GameRules& rules,
+                 const Microseconds clocks[2], Colour side) {
+  sendLine(player.process, position);
+  sendLine(player.process, goCommand(rules.limit, clocks));
+  const auto start = MatchClock::now();
+  const auto deadline =
+      start + moveAllowance(rules.limit, clocks[side]) + std::chrono::milliseconds(rules.graceMs);
+  Reply reply{ReadStatus::Line, "", SearchInfo{}, Microseconds(0)};
+  std::string line;
+  while ((reply.status = readLine(player.process, line, deadline)) == ReadStatus::Line &&
+         !startsWithWord(line, "bestmove"))
+    readInfo(line, reply.info);
+  reply.elapsed = std::chrono::duration_cast<Microseconds>(MatchClock::now() - start);
+  if (reply.status == ReadStatus::Line) reply.move = secondWord(line);
+  return reply;
+}
+
+// How far the reply came after the mover's time ran out (negative: in time).
+// A clock carries what it lost below zero into the next move.
+Microseconds overrun(const MoveLimit& limit, Microseconds clock, Microseconds elapsed) {
+  switch (limit.kind) {
+    case LimitKind::Clock:
+      return elapsed - clock;
+    case LimitKind::MoveTime:
+      return elapsed - std::chrono::milliseconds(limit.amount);
+    default:
+      return Microseconds(0);
+  }
+}
+
+// Judges a reply's time; false when it loses the game. A reply past its time but
+// within the tolerance is counted, not punished.
+bool chargeTime(GameRecord& record, Player& player, Colour side, const GameRules& rules,
+                Microseconds clocks[2], Microseconds elapsed) {
+  const Microseconds over = overrun(rules.limit, clocks[side], elapsed);
+  if (over > std::chrono::milliseconds(rules.toleranceMs)) {
+    endByFault(record, player, side, Fault::TimeLoss, std::to_string(toMs(over)) + " ms over");
+    return false;
+  }
+  if (over > Microseconds(0)) {
+    ++record.overruns[side];
+    record.worstOverrunMs[side] = std::max(record.worstOverrunMs[side], toMs(over));
+  }
+  if (rules.limit.kind == LimitKind::Clock)
+    clocks[side] += std::chrono::milliseconds(rules.limit.incMs) - elapsed;
+  return true;
+}
+
+// Readies both engines for the game; false when one cannot play it.
+bool preparePlayers(GameRecord& record, Player* players[2]) {
+  for (Colour side : {White, Black}) {
+    std::string detail;
+    const ReadStatus status = preparePlayer(*players[side], detail);
+    if (status == ReadStatus::Line) continue;
+    if (status == ReadStatus::Interrupted)
+      record.interrupted = true;
+    else
+      endByFault(record, *players[side], side,
+                 status == ReadStatus::Closed ? Fault::Crash : Fault::Hang, detail);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* faultName(Fault fault) {
@@ -154,22 +228,7 @@ GameRecord playGame(Player& white, Player& black, const Opening& opening, const 
   }
 
   Player* players[2] = {&white, &black};
-  for (Colour side : {White, Black}) {
-    std::string detail;
-    const ReadStatus status = preparePlayer(*players[side], detail);
-    if (status == ReadStatus::Interrupted) {
-      record.interrupted = true;
-      return record;
-    }
-    if (status != ReadStatus::Line) {
-      endByFault(record, *players[side], side,
-                 status == ReadStatus::Closed ? Fault::Crash : Fault::Hang, detail);
-      return record;
-    }
-  }
-
-  const Microseconds grace = std::chrono::milliseconds(rules.graceMs);
-  const Microseconds tolerance = std::chrono::milliseconds(rules.toleranceMs);
+  if (!preparePlayers(record, players)) return record;
   Microseconds clocks[2] = {std::chrono::milliseconds(rules.limit.baseMs),
                             std::chrono::milliseconds(rules.limit.baseMs)};
   for (int plies = int(record.moves.size());; ++plies) {
@@ -177,59 +236,31 @@ GameRecord playGame(Player& white, Player& black, const Opening& opening, const 
     if (record.verdict.over) return record;
     const Colour side = Colour(game->pos.sideToMove);
     Player& player = *players[side];
-    sendLine(player.process, position + (moveTexts.empty() ? "" : " moves" + moveTexts));
-    sendLine(player.process, goCommand(rules.limit, clocks));
-    const auto start = MatchClock::now();
-    const Microseconds allowance = moveAllowance(rules.limit, clocks[side]);
-    SearchInfo info;
-    std::string line;
-    ReadStatus status;
-    while ((status = readLine(player.process, line, start + allowance + grace)) ==
-               ReadStatus::Line &&
-           !startsWithWord(line, "bestmove")) {
-      readInfo(line, info);
+    const Reply reply = askForMove(
+        player, position + (moveTexts.empty() ? "" : " moves" + moveTexts), rules, clocks, side);
+    switch (reply.status) {
+      case ReadStatus::Interrupted:
+        record.interrupted = true;
+        return record;
+      case ReadStatus::Closed:
+        endByFault(record, player, side, Fault::Crash, "");
+        return record;
+      case ReadStatus::Timeout:
+        endByFault(record, player, side, Fault::Hang,
+                   "no bestmove " + std::to_string(rules.graceMs) + " ms after its time");
+        return record;
+      default:
+        break;
     }
-    const Microseconds elapsed =
-        std::chrono::duration_cast<Microseconds>(MatchClock::now() - start);
-    if (status == ReadStatus::Interrupted) {
-      record.interrupted = true;
-      return record;
-    }
-    if (status == ReadStatus::Closed) {
-      endByFault(record, player, side, Fault::Crash, "");
-      return record;
-    }
-    if (status == ReadStatus::Timeout) {
-      endByFault(record, player, side, Fault::Hang,
-                 "no bestmove " + std::to_string(rules.graceMs) + " ms after its time");
-      return record;
-    }
-
-    // A reply past its time but within the tolerance is counted, not punished.
-    // A clock carries what it lost below zero into the next move.
-    Microseconds over(0);
-    if (rules.limit.kind == LimitKind::Clock) over = elapsed - clocks[side];
-    if (rules.limit.kind == LimitKind::MoveTime) over = elapsed - allowance;
-    if (over > tolerance) {
-      endByFault(record, player, side, Fault::TimeLoss, std::to_string(toMs(over)) + " ms over");
-      return record;
-    }
-    if (over > Microseconds(0)) {
-      ++record.overruns[side];
-      record.worstOverrunMs[side] = std::max(record.worstOverrunMs[side], toMs(over));
-    }
-    if (rules.limit.kind == LimitKind::Clock)
-      clocks[side] += std::chrono::milliseconds(rules.limit.incMs) - elapsed;
-
-    const std::string text = secondWord(line);
-    const Move move = legalMoveNamed(game->pos, text);
+    if (!chargeTime(record, player, side, rules, clocks, reply.elapsed)) return record;
+    const Move move = legalMoveNamed(game->pos, reply.move);
     if (move == NoMove) {
-      endByFault(record, player, side, Fault::IllegalMove, badMoveDetail(text));
+      endByFault(record, player, side, Fault::IllegalMove, badMoveDetail(reply.move));
       return record;
     }
     record.moves.push_back(moveToSan(game->pos, move));
-    record.comments.push_back(moveComment(info, elapsed.count() / 1e6));
+    record.comments.push_back(moveComment(reply.info, reply.elapsed.count() / 1e6));
     playMove(*game, move);
-    moveTexts += " " + text;
+    moveTexts += " " + reply.move;
   }
 }
