@@ -16,10 +16,10 @@ struct LevelPoint {
   Level level;
 };
 constexpr LevelPoint LevelPoints[] = {
-    {MinLevelElo, {6, 400, 3, 120, 300}},
-    {1800, {5, 3000, 3, 60, 200}},
-    {2200, {4, 20000, 4, 30, 100}},
-    {MaxLevelElo, {3, 150000, 5, 10, 40}},
+    {MinLevelElo, {6, 2000, 3, 55, 250}},
+    {1600, {5, 4000, 3, 38, 200}},
+    {1850, {4, 10000, 4, 20, 140}},
+    {MaxLevelElo, {3, 30000, 4, 6, 60}},
 };
 
 // A lead from which the game counts as won: no choice may fall below it.
@@ -84,7 +84,7 @@ bool levelSearchDone(const Level& level, int iterationDepth, uint64_t nodes) {
 
 void chooseLevelLine(RootMoves& root, const Level& level) {
   const int count = root.completedLines;
-  if (count < 2) return;
+  if (count < 2 || level.temperature <= 0) return;
   const int best = root.lines[0].score;
   if (best > MateThreshold) return;
   double weights[MaxMultiPv];

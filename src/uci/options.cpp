@@ -18,15 +18,16 @@ namespace {
 // texts, trailing space included; the later ones were added after them.
 constexpr const char* OptionDeclarations[] = {
     "option name Hash type spin default 64 min 1 max 2048 ",
-    "option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal "
-    "var Analyse var Ignore ",
+    // One declaration, written over two lines.
+    ("option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal "
+     "var Analyse var Ignore "),
     "option name Traffic Depth type spin default 10 min 0 max 255 ",
     "option name MultiPV type spin default 1 min 1 max 64",
     "option name Ponder type check default false",
     "option name Move Overhead type spin default 50 min 0 max 5000",
     "option name Clear Hash type button",
     "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin default 2500 min 1350 max 2500",
+    "option name UCI_Elo type spin default 2100 min 1350 max 2100",
 };
 
 struct TrafficText {
