@@ -4,6 +4,8 @@
 #include "board/position.h"
 
 bool isSquareAttacked(const Position& pos, Square s, Colour c);
+// The same with the sliders' view blocked by occ instead of the board.
+bool isSquareAttackedThrough(const Position& pos, Square s, Colour c, Bitboard occ);
 Bitboard attackersOf(const Position& pos, Square s, Colour c);
 Bitboard sliderAttackersOf(const Position& pos, Bitboard occ, Square s, Colour c);
 Bitboard pinnedPieces(const Position& pos, Colour c);
@@ -33,6 +35,11 @@ inline bool isLegal(Position& pos, Move m, Bitboard fullTest) {
 inline bool isLegal(Position& pos, Move m) { return isLegal(pos, m, fullTestSquares(pos)); }
 
 bool isPseudoLegal(const Position& pos, Move m);
+
+// The castling with CastlingRows index index is legal now: its right is held,
+// king and rook stand on their start squares, nothing else stands on the squares
+// they cross or land on, and no square of the king's way is attacked.
+bool canCastle(const Position& pos, int index);
 
 template <Colour Us>
 bool isEnPassantSafe(Position& pos, Square from, Square to);

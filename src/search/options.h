@@ -18,6 +18,7 @@ struct EngineOptions {
   int32_t multiPv;       // principal variations searched and shown, 1..MaxMultiPv
   int32_t ponder;        // tells GUIs that "go ponder" is understood; changes nothing
   int32_t moveOverhead;  // ms kept back from the clock for the answer to reach the GUI
+  int32_t chess960;      // castling from any start, written as the king taking its rook
 };
 
 inline constexpr int32_t DefaultHashMb = 64;
@@ -27,6 +28,6 @@ inline constexpr int32_t MaxMoveOverheadMs = 5000;
 
 // Every option at its default, as the engine starts.
 inline constexpr EngineOptions DefaultEngineOptions = {
-    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs};
+    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs, 0};
 
 extern EngineOptions engineOptions;

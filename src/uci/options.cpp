@@ -24,6 +24,7 @@ constexpr const char* OptionDeclarations[] = {
     "option name Ponder type check default false",
     "option name Move Overhead type spin default 50 min 0 max 5000",
     "option name Clear Hash type button",
+    "option name UCI_Chess960 type check default false",
 };
 
 struct TrafficText {
@@ -98,6 +99,7 @@ void setOptionCommand(const char* line) {
   if (std::strstr(line, "Move Overhead value"))
     engineOptions.moveOverhead = optionNumber(line, "Move Overhead value", 0, MaxMoveOverheadMs);
   if (std::strstr(line, "Clear Hash")) requestTableChange(TableChange::Clear);
+  setCheck(line, "UCI_Chess960 value", engineOptions.chess960);
 }
 
 void applyDeferredOptions() {
