@@ -119,7 +119,12 @@ constexpr PseudoLegalFn PseudoLegalFns[2] = {isPseudoLegalAs<White>, isPseudoLeg
 }  // namespace
 
 bool isSquareAttacked(const Position& pos, Square s, Colour c) {
-  return isSquareAttackedThrough(pos, s, c, occupancy(pos));
+  if (PawnAttacks[opposite(c)][s] & pos.pieces[WhitePawn + c]) return true;
+  if (KnightAttacks[s] & pos.pieces[WhiteKnight + c]) return true;
+  if (KingAttacks[s] & pos.pieces[WhiteKing + c]) return true;
+  const Bitboard occ = occupancy(pos);
+  if (bishopAttacks(s, occ) & diagonalSliders(pos, c)) return true;
+  return (rookAttacks(s, occ) & straightSliders(pos, c)) != 0;
 }
 
 bool isSquareAttackedThrough(const Position& pos, Square s, Colour c, Bitboard occ) {
@@ -130,20 +135,14 @@ bool isSquareAttackedThrough(const Position& pos, Square s, Colour c, Bitboard o
   return (rookAttacks(s, occ) & straightSliders(pos, c)) != 0;
 }
 
-bool canCastle(const Position& pos, int index) {
-  const CastlingRow& row = CastlingRows[index];
+bool isCastlingPathSafe(const Position& pos, int index) {
   const CastlingPath& path = pos.castling[index];
-  if (!(pos.castleRights & row.right) || pos.board[path.kingFrom] != pieceCode(King, row.colour) ||
-      pos.board[path.rookFrom] != pieceCode(Rook, row.colour))
-    return false;
-  const Bitboard occ = occupancy(pos);
-  if (occ & path.mustBeEmpty) return false;
+  const Colour them = opposite(CastlingRows[index].colour);
   // Seen without the rook: one that shields the king's landing square from a
   // slider beyond it (rook b1, enemy queen a1, king to c1) stops doing so.
-  const Bitboard withoutRook = occ ^ SquareBit[path.rookFrom];
+  const Bitboard withoutRook = occupancy(pos) ^ SquareBit[path.rookFrom];
   for (Bitboard safe = path.mustBeSafe; safe;)
-    if (isSquareAttackedThrough(pos, popLowest(safe), opposite(row.colour), withoutRook))
-      return false;
+    if (isSquareAttackedThrough(pos, popLowest(safe), them, withoutRook)) return false;
   return true;
 }
 

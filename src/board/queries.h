@@ -36,10 +36,22 @@ inline bool isLegal(Position& pos, Move m) { return isLegal(pos, m, fullTestSqua
 
 bool isPseudoLegal(const Position& pos, Move m);
 
+// No square of the king's way is attacked, for the castling with CastlingRows
+// index index.
+bool isCastlingPathSafe(const Position& pos, int index);
+
 // The castling with CastlingRows index index is legal now: its right is held,
 // king and rook stand on their start squares, nothing else stands on the squares
-// they cross or land on, and no square of the king's way is attacked.
-bool canCastle(const Position& pos, int index);
+// they cross or land on, and no square of the king's way is attacked. Inline, so
+// that the quiet generator's usual answer (no) costs no call.
+inline bool canCastle(const Position& pos, int index) {
+  const CastlingRow& row = CastlingRows[index];
+  const CastlingPath& path = pos.castling[index];
+  return (pos.castleRights & row.right) &&
+         pos.board[path.kingFrom] == pieceCode(King, row.colour) &&
+         pos.board[path.rookFrom] == pieceCode(Rook, row.colour) &&
+         !(occupancy(pos) & path.mustBeEmpty) && isCastlingPathSafe(pos, index);
+}
 
 template <Colour Us>
 bool isEnPassantSafe(Position& pos, Square from, Square to);
