@@ -41,16 +41,15 @@ bool isPseudoLegal(const Position& pos, Move m);
 bool isCastlingPathSafe(const Position& pos, int index);
 
 // The castling with CastlingRows index index is legal now: its right is held,
-// king and rook stand on their start squares, nothing else stands on the squares
-// they cross or land on, and no square of the king's way is attacked. Inline, so
-// that the quiet generator's usual answer (no) costs no call.
+// nothing but king and rook stands on the squares they cross or land on, they
+// stand on their start squares, and no square of the king's way is attacked.
+// Inline, so that the quiet generator's usual answer (no) costs no call.
 inline bool canCastle(const Position& pos, int index) {
   const CastlingRow& row = CastlingRows[index];
   const CastlingPath& path = pos.castling[index];
-  return (pos.castleRights & row.right) &&
+  return (pos.castleRights & row.right) && !(occupancy(pos) & path.mustBeEmpty) &&
          pos.board[path.kingFrom] == pieceCode(King, row.colour) &&
-         pos.board[path.rookFrom] == pieceCode(Rook, row.colour) &&
-         !(occupancy(pos) & path.mustBeEmpty) && isCastlingPathSafe(pos, index);
+         pos.board[path.rookFrom] == pieceCode(Rook, row.colour) && isCastlingPathSafe(pos, index);
 }
 
 template <Colour Us>
