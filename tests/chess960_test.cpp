@@ -190,7 +190,6 @@ TEST(Chess960Castling, MovesKingAndRookAndTakesThemBack) {
     EXPECT_EQ(isSquareAttacked(pos, pos.kingSquare[opposite(us)], us), c.check);
     unmakeMove(pos, undo, castling);
     expectSamePosition(pos, before);
-    pos.plyRecord = nullptr;
   }
 }
 
@@ -358,9 +357,8 @@ class Chess960Picker : public ZeroedHistory {};
 
 TEST_F(Chess960Picker, CastlingKillerOntoItsRooksSquare) {
   Position pos = positionFrom("1r1k2r1/pppppppp/8/8/8/8/PPPPPPPP/1R1K2R1 w GBgb - 0 1", true);
-  Position plain = pos;
   MoveList legal;
-  generateLegalMoves(plain, legal);
+  generateLegalMoves(pos, legal);
   const Move castling = makeMoveCode(D1, G1, MoveKindCastle);
   PlyRecord record;
   attachPlyRecord(pos, record);
