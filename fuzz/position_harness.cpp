@@ -36,6 +36,8 @@ const char* runPositionInput(const uint8_t* data, size_t size) {
       if (!fault) fault = positionCommandFault(line);
     }
   }
+  // Move texts go back to those of a standard game.
   engineOptions.chess960 = DefaultEngineOptions.chess960;
+  setCastlingText(currentPosition, false);
   return fault;
 }
