@@ -16,7 +16,8 @@ const char* runProtocolInput(const uint8_t* data, size_t size);
 
 // Reads data as a FEN text, a newline and move texts, and runs
 // "position fen <FEN> moves <moves>" and "position startpos moves <moves>",
-// checking the position and every move generated in it after each.
+// each with UCI_Chess960 off and on, checking the position and every move
+// generated in it after each.
 const char* runPositionInput(const uint8_t* data, size_t size);
 
 // Largest table, in megabytes, a protocol input may ask for.

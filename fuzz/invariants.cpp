@@ -38,12 +38,24 @@ bool sameState(const Position& a, const Position& b) {
          std::memcmp(a.keyHistory, b.keyHistory, sizeof(uint64_t) * size_t(a.historyCount)) == 0;
 }
 
+// Every right held has its king and rook on their start squares, on the back
+// rank, the rook on the side of the king it castles to; and leaving or landing on
+// either square gives the right up.
 const char* castlingFault(const Position& pos) {
-  for (const CastlingRow& row : CastlingRows) {
+  for (int i = 0; i < 4; ++i) {
+    const CastlingRow& row = CastlingRows[i];
+    const CastlingPath& path = pos.castling[i];
     if (!(pos.castleRights & row.right)) continue;
-    if (pos.board[row.kingFrom] != pieceCode(King, row.colour) ||
-        pos.board[row.rookFrom] != pieceCode(Rook, row.colour))
+    if (pos.board[path.kingFrom] != pieceCode(King, row.colour) ||
+        pos.board[path.rookFrom] != pieceCode(Rook, row.colour))
       return "a castling right without its king and rook at home";
+    if (rankOf(path.kingFrom) != rankOf(row.kingTo) ||
+        rankOf(path.rookFrom) != rankOf(row.kingTo) ||
+        (path.rookFrom > path.kingFrom) != (row.kingTo > row.kingFrom))
+      return "a castling right with its king or rook off their places";
+    if (!(pos.rightsLost[path.kingFrom] & row.right) ||
+        !(pos.rightsLost[path.rookFrom] & row.right))
+      return "a castling right that a king or rook move would keep";
   }
   return nullptr;
 }

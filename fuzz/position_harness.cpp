@@ -4,6 +4,7 @@
 
 #include "fuzz/harness.h"
 #include "fuzz/invariants.h"
+#include "search/options.h"
 #include "uci/position_command.h"
 
 namespace {
@@ -25,9 +26,18 @@ const char* runPositionInput(const uint8_t* data, size_t size) {
   const size_t newline = text.find('\n');
   const std::string fen = text.substr(0, newline);
   const std::string moves = newline == std::string::npos ? "" : text.substr(newline + 1);
-  for (const std::string& line :
-       {"position fen " + fen + " moves " + moves, "position startpos moves " + moves}) {
-    if (const char* fault = positionCommandFault(line)) return fault;
+  // Each line as a standard game and as a Chess960 one, whose castling rights
+  // and move texts read differently.
+  const char* fault = nullptr;
+  for (const int32_t chess960 : {0, 1}) {
+    engineOptions.chess960 = chess960;
+    for (const std::string& line :
+         {"position fen " + fen + " moves " + moves, "position startpos moves " + moves}) {
+      if (!fault) fault = positionCommandFault(line);
+    }
   }
-  return nullptr;
+  // Move texts go back to those of a standard game.
+  engineOptions.chess960 = DefaultEngineOptions.chess960;
+  setCastlingText(currentPosition, false);
+  return fault;
 }

@@ -98,9 +98,10 @@ inline void expectSamePosition(const Position& a, const Position& b) {
 
 inline void expectConsistent(const Position& pos) { EXPECT_TRUE(isConsistent(pos)); }
 
-// A position set up from FEN text, returned by value for brevity in tests.
-inline Position positionFrom(const char* fen) {
+// A position set up from FEN text, returned by value for brevity in tests; with
+// chess960, king and rooks may castle from any start.
+inline Position positionFrom(const char* fen, bool chess960 = false) {
   Position pos;
-  setupPosition(pos, fen);
+  setupPosition(pos, fen, chess960);
   return pos;
 }

@@ -47,6 +47,7 @@ class FuzzReplay : public testing::Test {
     engineOptions = savedOptions_;
     searchLimits = savedLimits_;
     currentPosition = savedPosition_;
+    setCastlingText(currentPosition, engineOptions.chess960 != 0);
     ttResize(engineOptions.hash);
   }
 

@@ -88,12 +88,13 @@ std::string randomBytes(Random& r, int length, bool printable) {
 std::string brokenFen(Random& r) {
   static const char* fens[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
                                "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                               "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
-  std::string fen = fens[r.below(3)];
+                               "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+                               "1r1k2r1/pppppppp/8/8/8/8/PPPPPPPP/1R1K2R1 w GBgb - 0 1"};
+  std::string fen = fens[r.below(4)];
   for (int edits = 1 + r.below(4); edits > 0 && !fen.empty(); --edits) {
     const size_t at = size_t(r.below(int(fen.size())));
     switch (r.below(4)) {
-      case 0: fen[at] = "pnbrqkPNBRQK12345678/ wb-KQkq9x"[r.below(31)]; break;
+      case 0: fen[at] = "pnbrqkPNBRQK12345678/ wb-KQkq9xAHah"[r.below(35)]; break;
       case 1: fen.erase(at, 1 + size_t(r.below(5))); break;
       case 2: fen.insert(at, fen.substr(at, 1 + size_t(r.below(8)))); break;
       default: fen.resize(at); break;
@@ -106,9 +107,10 @@ std::string moveTokens(Random& r) {
   static const std::string overlong(300, 'q');
   static const char* tokens[] = {"e2e4", "e7e5", "g1f3", "b8c6", "0000", "e1g1", "e8c8", "e7e8q",
                                  "a7a8N", "e2e4e5e6e7", "zz", "i9j0", "a1a1", "h8h8", "e2", "E2E4",
-                                 "e2e4 ", "d2d4", "d7d5", "c1h6", overlong.c_str()};
+                                 "e2e4 ", "d2d4", "d7d5", "c1h6", overlong.c_str(), "e1h1",
+                                 "d1g1", "d8b8", "g1g1"};
   std::string line;
-  for (int n = r.below(12); n > 0; --n) line += std::string(r.below(3) ? " " : "   ") + tokens[r.below(21)];
+  for (int n = r.below(12); n > 0; --n) line += std::string(r.below(3) ? " " : "   ") + tokens[r.below(25)];
   return line;
 }
 
@@ -125,6 +127,8 @@ const char* const OddCommands[] = {
     "position startpos moves", "debugFen", "debugFen rnbqkbnr", "ucinewgame", "stop", "ponderhit",
     "  isready", "isready  ", " go depth 2", "position  startpos  moves  e2e4  e7e5",
     "setoption  name  Hash  value  8", "uci", "isready",
+    "setoption name UCI_Chess960 value true", "setoption name UCI_Chess960 value false",
+    "setoption name UCI_Chess960 value maybe", "setoption name UCI_Chess960",
 };
 
 // A few thousand lines of garbage and near misses around valid commands. Every

@@ -52,6 +52,49 @@ TEST(Perft, MatchesKnownCounts) {
   }
 }
 
+// Chess960 positions, every count cross-checked at depths 4 and 5 against
+// another engine's perft with its Chess960 castling on. Rights come in the
+// three forms: KQkq (the outermost rooks), Shredder-FEN files and X-FEN (KQkq
+// with a file letter for a rook inside the outermost one).
+// clang-format off
+constexpr PerftCase Chess960PerftCases[] = {
+    // King on b1 next to both rooks: long castling takes it to c1 and the rook
+    // from a1 over b1 to d1.
+    {"rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/RKRNNQBB w KQkq - 0 1", 4, 201143},
+    // King on g1 between rooks f1 and h1: short castling keeps it on g1.
+    {"nnqbbrkr/pppppppp/8/8/8/8/PPPPPPPP/NNQBBRKR w KQkq - 0 1", 4, 164609},
+    // Both rooks already on their landing squares d1 and f1.
+    {"bbnrkrnq/pppppppp/8/8/8/8/PPPPPPPP/BBNRKRNQ w KQkq - 0 1", 4, 201176},
+    {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1",          4, 317199},
+    {"r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR b HAha - 0 1",          4, 318326},
+    // King on c1: long castling moves only the rook, over the king's square.
+    {"r1k4r/p1pppp1p/8/8/8/8/P1PPPP1P/R1K4R w AHah - 0 1",        4, 227999},
+    // Short castling lands the king on its own rook's square g1.
+    {"1r1k2r1/pppppppp/8/8/8/8/PPPPPPPP/1R1K2R1 w GBgb - 0 1",    4, 366277},
+    // The e-file rook attacks the short castling's path.
+    {"4r1k1/8/8/8/8/8/8/RK5R w HA - 0 1",                         4, 114483},
+    {"4r1k1/8/8/8/8/8/8/RK5R w HA - 0 1",                         5, 2819419},
+    // The rook on b1 shields c1 from the queen on a1 only until it castles.
+    {"4k3/8/8/8/8/8/8/qR1K3R w HB - 0 1",                         4, 137070},
+    {"4k3/8/8/8/8/8/8/qR1K3R w HB - 0 1",                         5, 2916113},
+    {"Qr1k3r/8/8/8/8/8/8/4K3 b hb - 0 1",                         4, 137070},
+    // X-FEN: short castling with the g1 rook although h1 holds one too.
+    {"r3k2r/8/8/8/8/8/8/R3K1RR w GQkq - 0 1",                     4, 473421},
+    {"rr2k1r1/8/8/8/8/8/8/RR2K1R1 w KBkb - 0 1",                  4, 702426},
+    {"2r1kr2/8/8/8/8/8/8/2R1KR2 w KQkq - 0 1",                    4, 184478},
+    {"3rkr2/pppppppp/8/8/8/8/PPPPPPPP/3RKR2 w FDfd - 0 1",        4, 272716},
+    // A bishop on e4 eyes the castling rook on b1 and the long path.
+    {"1rk3rb/pp1ppppp/2p5/8/4b3/8/PPPP1PPP/1RK1B1RB w GBgb - 0 1", 4, 302821},
+};
+// clang-format on
+
+TEST(Perft, MatchesChess960Counts) {
+  for (const PerftCase& c : Chess960PerftCases) {
+    Position pos = positionFrom(c.fen, true);
+    EXPECT_EQ(perft(pos, c.depth), c.nodes) << c.fen << " depth " << c.depth;
+  }
+}
+
 TEST(Perft, LeavesThePositionUntouched) {
   PlyRecord outer{};
   Position pos = positionFrom(Kiwipete);
@@ -106,7 +149,8 @@ testing::AssertionResult evasionsAreExact(Position& pos, const MoveList& legal) 
 }
 
 // Out of check, the quiet checks are exactly the quiet non-castling moves that
-// givesCheck accepts, each once (castling is covered by its own cases).
+// givesCheck accepts, each once (castling is covered by its own cases); a
+// castling among them must check too, since the search takes its reply for one in check.
 testing::AssertionResult quietChecksAreExact(Position& pos) {
   MoveList quiets, checks, expected, found;
   for (MoveList* l : {&quiets, &checks, &expected, &found}) clearMoveList(*l);
@@ -115,15 +159,21 @@ testing::AssertionResult quietChecksAreExact(Position& pos) {
   for (int i = 0; i < quiets.count; ++i)
     if (moveKind(quiets.moves[i]) != MoveKindCastle && givesCheck(pos, quiets.moves[i]))
       appendMove(expected, quiets.moves[i], 0);
-  for (int i = 0; i < checks.count; ++i)
-    if (moveKind(checks.moves[i]) != MoveKindCastle) appendMove(found, checks.moves[i], 0);
+  for (int i = 0; i < checks.count; ++i) {
+    const Move m = checks.moves[i];
+    if (moveKind(m) != MoveKindCastle)
+      appendMove(found, m, 0);
+    else if (!givesCheck(pos, m))
+      return testing::AssertionFailure() << "castling " << moveToText(m) << " gives no check";
+  }
   if (sortedMoves(found) != sortedMoves(expected))
     return testing::AssertionFailure()
            << "quiet checks differ (" << found.count << " vs " << expected.count << ")";
   return testing::AssertionSuccess();
 }
 
-// Walks the tree below pos; at the first broken property returns the failure
+// Walks the tree below pos, checking every move's givesCheck against the position
+// it leaves; at the first broken property returns the failure
 // with the line of moves that leads to it.
 testing::AssertionResult checkTree(Position& pos, int depth) {
   PlyRecord record;
@@ -136,9 +186,13 @@ testing::AssertionResult checkTree(Position& pos, int depth) {
   for (int i = 0; i < legal.count; ++i) {
     const Move m = legal.moves[i];
     const Position before = pos;
+    const bool checks = givesCheck(pos, m);
     UndoRecord undo;
     makeMove(pos, undo, m);
     testing::AssertionResult result = isConsistent(pos);
+    const Colour mover = opposite(Colour(pos.sideToMove));
+    if (result && checks != isSquareAttacked(pos, pos.kingSquare[opposite(mover)], mover))
+      result = testing::AssertionFailure() << "givesCheck is wrong";
     if (result) result = checkTree(pos, depth - 1);
     unmakeMove(pos, undo, m);
     if (result) result = samePosition(pos, before);
@@ -152,9 +206,24 @@ constexpr PerftCase PropertyTrees[] = {
     {StartFen, 3, 0}, {Kiwipete, 2, 0}, {RookEndgame, 4, 0}, {Promotions, 3, 0}, {Middlegame, 2, 0},
 };
 
+// Chess960 trees: kings that stay put or land on their rook's square, rooks
+// already on their landing squares, rook captures on inner start squares, and
+// castling that checks.
+constexpr PerftCase Chess960PropertyTrees[] = {
+    {"1r1k2r1/pppppppp/8/8/8/8/PPPPPPPP/1R1K2R1 w GBgb - 0 1", 3, 0},
+    {"r1k4r/p1pppp1p/8/8/8/8/P1PPPP1P/R1K4R w AHah - 0 1", 3, 0},
+    {"bbnrkrnq/pppppppp/8/8/8/8/PPPPPPPP/BBNRKRNQ w KQkq - 0 1", 3, 0},
+    {"rr2k1r1/8/8/8/8/8/8/RR2K1R1 w KBkb - 0 1", 2, 0},
+    {"4k3/8/8/8/8/8/8/qR1K3R w HB - 0 1", 3, 0},
+};
+
 TEST(PerftTree, EveryNodeKeepsItsInvariants) {
   for (const PerftCase& c : PropertyTrees) {
     Position pos = positionFrom(c.fen);
+    EXPECT_TRUE(checkTree(pos, c.depth)) << c.fen;
+  }
+  for (const PerftCase& c : Chess960PropertyTrees) {
+    Position pos = positionFrom(c.fen, true);
     EXPECT_TRUE(checkTree(pos, c.depth)) << c.fen;
   }
 }
@@ -187,6 +256,31 @@ TEST(PerftTool, DivideListsEveryRootMoveThenTheTotal) {
     EXPECT_NE(std::find(promo.lines.begin(), promo.lines.end(), text), promo.lines.end()) << text;
 }
 
+// With --chess960 the king may castle from c1, where long castling moves only
+// the rook; divide writes it as the king taking its rook. Without the flag the
+// rights of that position are dropped.
+TEST(PerftTool, Chess960CountsAndWritesCastlingAsKingTakesRook) {
+  const std::string fen = "'r1k4r/p1pppp1p/8/8/8/8/P1PPPP1P/R1K4R w AHah - 0 1'";
+  const ToolRun perft960 = runTool("perft --chess960 " + fen + " 4");
+  EXPECT_EQ(perft960.exitCode, 0);
+  ASSERT_EQ(perft960.lines.size(), 2u);
+  EXPECT_EQ(perft960.lines[1], "227999");
+
+  const ToolRun divide960 = runTool("divide --chess960 " + fen + " 2");
+  EXPECT_EQ(divide960.exitCode, 0);
+  for (const char* text : {"c1a1: 22", "c1h1: 22"})
+    EXPECT_NE(std::find(divide960.lines.begin(), divide960.lines.end(), text),
+              divide960.lines.end())
+        << text;
+  EXPECT_EQ(divide960.lines.back(), "481");
+
+  const ToolRun standard = runTool("divide " + fen + " 2");
+  EXPECT_EQ(standard.exitCode, 0);
+  EXPECT_EQ(std::find(standard.lines.begin(), standard.lines.end(), "c1a1: 22"),
+            standard.lines.end());
+  EXPECT_EQ(standard.lines.back(), "398");
+}
+
 TEST(PerftTool, BadArgumentsExitWithUsage) {
   const char* const cases[] = {
       "perft",
@@ -199,6 +293,10 @@ TEST(PerftTool, BadArgumentsExitWithUsage) {
       "perft startpos 99999999999999999999",
       "divide '8/8/8/8/8/8/8/K7 w - - 0 1' 1",
       "divide '' 1",
+      "perft --chess960",
+      "perft --chess960 startpos",
+      "perft startpos 2 --chess960",
+      "divide --chess960 --chess960 startpos 2",
   };
   for (const char* arguments : cases) {
     const ToolRun run = runTool(arguments);

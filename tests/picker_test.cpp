@@ -45,10 +45,11 @@ const Picked* find(const std::vector<Picked>& picked, Move m) {
   return nullptr;
 }
 
+// Castling fits even where the king lands on its own rook's square (Chess960).
 bool fitsKillerStage(const Position& pos, Move m) {
   const int kind = moveKind(m);
-  return pos.board[moveTo(m)] == NoPiece &&
-         (kind == MoveKindNormal || kind == MoveKindCastle || kind == MoveKindDoublePush);
+  return kind == MoveKindCastle || (pos.board[moveTo(m)] == NoPiece &&
+                                    (kind == MoveKindNormal || kind == MoveKindDoublePush));
 }
 
 // A position with the ply record a search node would give it.
@@ -234,19 +235,22 @@ TEST_F(Picker, HandsOutExactlyTheLegalMovesOverPerftTrees) {
     const char* fen;
     int depth;
     uint64_t leaves;
+    bool chess960;
   };
   const TreeCase cases[] = {
-      {StartFen, 4, 197281},
-      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
-      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
-      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
-      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
+      {StartFen, 4, 197281, false},
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862, false},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624, false},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333, false},
+      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379, false},
+      // Chess960: short castling lands each king on its own rook's square.
+      {"1r1k2r1/pppppppp/8/8/8/8/PPPPPPPP/1R1K2R1 w GBgb - 0 1", 3, 15131, true},
   };
   // Quiet moves get varied history scores so that the quiet order is not trivial.
   for (int code = 0; code < 16; code++)
     for (Square s = 0; s < 64; s++) history[code][s] = (code * 37 + s * 11) % 200 - 100;
   for (const TreeCase& c : cases) {
-    Position pos = positionFrom(c.fen);
+    Position pos = positionFrom(c.fen, c.chess960);
     const Position before = pos;
     TreeWalk walk;
     EXPECT_EQ(walk.walk(pos, c.depth), c.leaves) << c.fen;

@@ -14,20 +14,26 @@
 namespace {
 
 int usage(const char* command) {
-  std::fprintf(stderr, "usage: vell-tool %s <FEN|startpos> <depth 0..%d>\n", command,
+  std::fprintf(stderr, "usage: vell-tool %s [--chess960] <FEN|startpos> <depth 0..%d>\n", command,
                MaxPerftDepth);
   return 2;
 }
 
 // Sets pos up from "startpos" or a FEN; a position needs both kings to be walked.
-bool setupFromArgument(Position& pos, const char* text) {
-  setupPosition(pos, std::strcmp(text, "startpos") == 0 ? StartFen : text);
+// With chess960 king and rooks may castle from any start, and divide writes
+// castling as the king taking its rook.
+bool setupFromArgument(Position& pos, const char* text, bool chess960) {
+  setupPosition(pos, std::strcmp(text, "startpos") == 0 ? StartFen : text, chess960);
+  setCastlingText(pos, chess960);
   return pos.pieces[WhiteKing] != 0 && pos.pieces[BlackKing] != 0;
 }
 
-// Position and depth from the two arguments; false on anything malformed.
+// Position and depth from the arguments, an optional --chess960 first; false on
+// anything malformed.
 bool parseArguments(int argc, char** argv, Position& pos, int& depth) {
-  return argc == 2 && parseDepthArgument(argv[1], MaxPerftDepth, depth) && setupFromArgument(pos, argv[0]);
+  const bool chess960 = takeFlag(argc, argv, "--chess960");
+  return argc == 2 && parseDepthArgument(argv[1], MaxPerftDepth, depth) &&
+         setupFromArgument(pos, argv[0], chess960);
 }
 
 // Large enough for a whole Position; kept off the stack.

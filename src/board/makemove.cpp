@@ -8,37 +8,6 @@
 
 namespace {
 
-// Castling rights a move gives up when it touches the square, as its from- or
-// its to-square: a king or rook leaving home, or a rook captured at home.
-constexpr uint8_t rightsLostAt(Square s) {
-  switch (s) {
-    case E1:
-      return WhiteKingSide | WhiteQueenSide;
-    case H1:
-      return WhiteKingSide;
-    case A1:
-      return WhiteQueenSide;
-    case E8:
-      return BlackKingSide | BlackQueenSide;
-    case H8:
-      return BlackKingSide;
-    case A8:
-      return BlackQueenSide;
-    default:
-      return 0;
-  }
-}
-
-struct RightsTable {
-  uint8_t lost[64];
-};
-
-constexpr RightsTable RightsLost = [] {
-  RightsTable table{};
-  for (Square s = 0; s < 64; ++s) table.lost[s] = rightsLostAt(s);
-  return table;
-}();
-
 // The material key changes from the count before to the count after; both
 // helpers run before the code's bitboard changes.
 inline void materialRemoved(Position& pos, int code) {
@@ -90,18 +59,24 @@ inline void promotePawn(Position& pos, int pawn, int newPiece, Square from, Squa
   pos.psqScore += psqTable[newPiece][to] - psqTable[pawn][from];
 }
 
-// Moves king and rook of one castling row; forward and back are the same xors.
+// Moves king and rook of one castling; forward and back are the same xors. Both
+// start squares are emptied before both landing squares are filled, since a
+// piece may land where the other one starts, or stay where it is.
 template <Colour Us>
-inline void placeCastlingPieces(Position& pos, const CastlingRow& row, bool forward) {
+inline void placeCastlingPieces(Position& pos, int index, bool forward) {
   constexpr int OurKing = pieceCode(King, Us), OurRook = pieceCode(Rook, Us);
-  const Bitboard kingBits = SquareBit[row.kingFrom] | SquareBit[row.kingTo];
-  const Bitboard rookBits = SquareBit[row.rookFrom] | SquareBit[row.rookTo];
-  pos.board[forward ? row.kingFrom : row.kingTo] = NoPiece;
-  pos.board[forward ? row.rookFrom : row.rookTo] = NoPiece;
-  pos.board[forward ? row.kingTo : row.kingFrom] = OurKing;
-  pos.board[forward ? row.rookTo : row.rookFrom] = OurRook;
-  pos.pieces[OurKing] ^= kingBits;
-  pos.pieces[OurRook] ^= rookBits;
+  const CastlingRow& row = CastlingRows[index];
+  const CastlingPath& path = pos.castling[index];
+  const Square kingFrom = forward ? path.kingFrom : row.kingTo;
+  const Square kingTo = forward ? row.kingTo : path.kingFrom;
+  const Square rookFrom = forward ? path.rookFrom : row.rookTo;
+  const Square rookTo = forward ? row.rookTo : path.rookFrom;
+  pos.board[kingFrom] = NoPiece;
+  pos.board[rookFrom] = NoPiece;
+  pos.board[kingTo] = OurKing;
+  pos.board[rookTo] = OurRook;
+  pos.pieces[OurKing] ^= SquareBit[kingFrom] ^ SquareBit[kingTo];
+  pos.pieces[OurRook] ^= SquareBit[rookFrom] ^ SquareBit[rookTo];
 }
 
 template <Colour Us>
@@ -110,12 +85,13 @@ inline void castle(Position& pos, Square kingTo) {
   const int index = castlingRowIndex(kingTo);
   if (index < 0) return;
   const CastlingRow& row = CastlingRows[index];
-  placeCastlingPieces<Us>(pos, row, true);
-  pos.pieces[Us] ^= SquareBit[row.kingFrom] | SquareBit[row.kingTo] | SquareBit[row.rookFrom] |
-                    SquareBit[row.rookTo];
-  pos.key ^= castleKeyDelta[index];
-  pos.psqScore += psqTable[OurKing][row.kingTo] - psqTable[OurKing][row.kingFrom] -
-                  psqTable[OurRook][row.rookFrom] + psqTable[OurRook][row.rookTo];
+  const CastlingPath& path = pos.castling[index];
+  placeCastlingPieces<Us>(pos, index, true);
+  pos.pieces[Us] ^= (SquareBit[path.kingFrom] | SquareBit[path.rookFrom]) ^
+                    (SquareBit[row.kingTo] | SquareBit[row.rookTo]);
+  pos.key ^= path.keyDelta;
+  pos.psqScore += psqTable[OurKing][row.kingTo] - psqTable[OurKing][path.kingFrom] -
+                  psqTable[OurRook][path.rookFrom] + psqTable[OurRook][row.rookTo];
   pos.kingSquare[Us] = row.kingTo;
 }
 
@@ -166,7 +142,7 @@ void makeMoveAs(Position& pos, UndoRecord& undo, Move move) {
 
   saveState(pos, undo, moved, captured);
   pos.plyRecord = nullptr;
-  pos.castleRights &= uint8_t(~(RightsLost.lost[from] | RightsLost.lost[to]));
+  pos.castleRights &= uint8_t(~(pos.rightsLost[from] | pos.rightsLost[to]));
   pos.rule50 = (isPawn(moved) || captured) ? 0 : uint8_t(pos.rule50 + 1);
   pos.epSquare = NoSquare;
   pos.sideToMove ^= 1;
@@ -189,6 +165,12 @@ void makeMoveAs(Position& pos, UndoRecord& undo, Move move) {
       break;
     }
     case MoveKindCastle:
+      // The king's landing square may hold the castling rook (or the king
+      // itself): that is no capture.
+      if (captured) {
+        undo.capturedPiece = NoPiece;
+        pos.rule50 = uint8_t(undo.rule50 + 1);
+      }
       castle<Us>(pos, to);
       break;
     default:
@@ -223,8 +205,7 @@ void unmakeMoveAs(Position& pos, const UndoRecord& undo, Move move) {
       }
       break;
     case MoveKindCastle:
-      if (int index = castlingRowIndex(to); index >= 0)
-        placeCastlingPieces<Us>(pos, CastlingRows[index], false);
+      if (int index = castlingRowIndex(to); index >= 0) placeCastlingPieces<Us>(pos, index, false);
       break;
     default:
       pos.board[from] = moved;

@@ -13,7 +13,6 @@ uint64_t castleKeys[16];
 uint64_t epKeys[65];
 uint64_t sideKeys[2];
 uint64_t materialKeys[16][11];
-uint64_t castleKeyDelta[4];
 
 namespace {
 
@@ -99,6 +98,14 @@ const char* readPlacement(Position& pos, const char* p) {
   return p;
 }
 
+// What the castling field asks for: rights to the outermost rook on a side
+// (K, Q, k, q) and rights to rooks named by their file (Shredder-FEN, X-FEN).
+// Which side a named rook belongs to depends on the king's square.
+struct CastlingField {
+  uint8_t outermost;      // castling-right bits
+  uint8_t namedFiles[2];  // per colour, bit f for file f
+};
+
 struct CastlingPattern {
   const char* text;
   uint8_t rights;
@@ -112,17 +119,51 @@ constexpr CastlingPattern CastlingPatterns[] = {
     {" kq ", 12, 3},   {" KQk ", 7, 4}, {" KQq ", 11, 4}, {" Kkq ", 13, 4}, {" Qkq ", 14, 4},
 };
 
+constexpr uint8_t kingSideRight(Colour c) { return c == White ? WhiteKingSide : BlackKingSide; }
+constexpr uint8_t queenSideRight(Colour c) { return c == White ? WhiteQueenSide : BlackQueenSide; }
+constexpr uint8_t rightsOf(Colour c) { return kingSideRight(c) | queenSideRight(c); }
+
+// A castling field with file letters: white letters before black ones, and K
+// before Q of the same colour, as in the standard field, then a blank. Returns
+// the en-passant field, or null (leaving field alone) when the field breaks these rules.
+const char* readNamedCastling(const char* p, CastlingField& field) {
+  CastlingField read{};
+  const char* q = p;
+  Colour last = White;
+  bool queenSeen[2] = {false, false};
+  for (; *q && *q != ' '; ++q) {
+    const bool upper = *q >= 'A' && *q <= 'Z';
+    const Colour c = upper ? White : Black;
+    const char letter = upper ? char(*q - 'A' + 'a') : *q;
+    if (c < last) return nullptr;
+    last = c;
+    if (letter == 'k' && !queenSeen[c]) {
+      read.outermost |= kingSideRight(c);
+    } else if (letter == 'q') {
+      read.outermost |= queenSideRight(c);
+      queenSeen[c] = true;
+    } else if (letter >= 'a' && letter <= 'h') {
+      read.namedFiles[c] |= uint8_t(1u << (letter - 'a'));
+    } else {
+      return nullptr;
+    }
+  }
+  if (q == p || *q != ' ') return nullptr;
+  field = read;
+  return q + 1;
+}
+
 // Reads the castling field at p and returns the en-passant field, or null when
 // the field has none of the known forms (then there is no field to trust after it).
-const char* readCastling(Position& pos, const char* fen, const char* p) {
+const char* readCastling(const char* fen, const char* p, CastlingField& field) {
   if (*p == '-') return advance(p, 2);
   for (const CastlingPattern& pattern : CastlingPatterns) {
     if (std::strstr(fen, pattern.text)) {
-      pos.castleRights = pattern.rights;
+      field.outermost = pattern.rights;
       return advance(p, pattern.epOffset);
     }
   }
-  return nullptr;
+  return readNamedCastling(p, field);
 }
 
 // Reads the en-passant field at p and returns the half-move field.
@@ -144,11 +185,11 @@ uint8_t readHalfMoves(const char* p) {
   return uint8_t(value);
 }
 
-void parseFen(Position& pos, const char* fen) {
+void parseFen(Position& pos, const char* fen, CastlingField& castling) {
   const char* p = readPlacement(pos, fen);
   const char* side = advance(p, 1);
   pos.sideToMove = *side == 'w' ? White : Black;
-  const char* ep = readCastling(pos, fen, advance(side, 2));
+  const char* ep = readCastling(fen, advance(side, 2), castling);
   if (!ep) {
     pos.epSquare = NoSquare;
     return;
@@ -177,13 +218,54 @@ bool boardIsPlayable(const Position& pos) {
   return count[WhiteKing] == 1 && count[BlackKing] == 1;
 }
 
-// A right survives only with its king and rook at home, so that castling never
-// moves a piece that is not there.
-void dropImpossibleCastling(Position& pos) {
-  for (const CastlingRow& row : CastlingRows) {
-    if (pos.board[row.kingFrom] != pieceCode(King, row.colour) ||
-        pos.board[row.rookFrom] != pieceCode(Rook, row.colour))
-      pos.castleRights &= uint8_t(~row.right);
+// The square of the one piece with that code; the board holds exactly one.
+Square squareOf(const Position& pos, int code) {
+  Square s = 0;
+  while (s < 63 && pos.board[s] != code) ++s;
+  return s;
+}
+
+// The rook square of one castling right of colour c, its king on king, or
+// NoSquare when the field gives that right no rook or contradicts itself.
+// Side +1 is the king side (files above the king's), -1 the queen side.
+Square castlingRook(const Position& pos, const CastlingField& field, Colour c, Square king,
+                    int side) {
+  const int rook = pieceCode(Rook, c);
+  const uint8_t right = side > 0 ? kingSideRight(c) : queenSideRight(c);
+  Square found = NoSquare;
+  bool contradiction = false;
+  auto take = [&](Square s) {
+    contradiction |= pos.board[s] != rook || (found != NoSquare && found != s);
+    found = s;
+  };
+  if (field.outermost & right) {
+    // From the edge towards the king; no rook there is no castling.
+    Square s = side > 0 ? king | 7 : king & ~7;
+    while (s != king && pos.board[s] != rook) s -= side;
+    if (s == king) return NoSquare;
+    take(s);
+  }
+  for (int file = fileOf(king) + side; file >= 0 && file < 8; file += side)
+    if (field.namedFiles[c] & (1u << file)) take(makeSquare(file, rankOf(king)));
+  return contradiction ? NoSquare : found;
+}
+
+// Turns the field into rights with their start squares. A right survives only
+// with its king and rook on its back rank (and, unless chess960, on the squares
+// of the standard game), so that castling never moves a piece that is not there.
+void setCastlingRights(Position& pos, const CastlingField& field, bool chess960) {
+  pos.castleRights = 0;
+  for (int i = 0; i < 4; ++i) {
+    const CastlingRow& row = CastlingRows[i];
+    const Square king = squareOf(pos, pieceCode(King, row.colour));
+    if (rankOf(king) != rankOf(row.kingFrom)) continue;
+    const Square rook =
+        castlingRook(pos, field, row.colour, king, row.kingTo > row.kingFrom ? 1 : -1);
+    if (rook == NoSquare) continue;
+    if (!chess960 && (king != row.kingFrom || rook != row.rookFrom)) continue;
+    pos.castleRights |= row.right;
+    pos.castling[i].kingFrom = king;
+    pos.castling[i].rookFrom = rook;
   }
 }
 
@@ -200,12 +282,47 @@ void dropImpossibleEnPassant(Position& pos) {
     pos.epSquare = NoSquare;
 }
 
+// The empty position, castling start squares those of the standard game.
+void resetPosition(Position& pos) {
+  pos = PositionTemplate;
+  for (int i = 0; i < 4; ++i) {
+    pos.castling[i].kingFrom = CastlingRows[i].kingFrom;
+    pos.castling[i].rookFrom = CastlingRows[i].rookFrom;
+  }
+}
+
+// The squares from a to b, both included, of one rank (just a and b otherwise).
+Bitboard rankSpan(Square a, Square b) { return Between[a][b] | bitOf(a) | bitOf(b); }
+
+// What follows from the castling start squares: the squares each castling needs
+// empty and safe, its key change, and which rights a move from or to a square
+// gives up (only for rights still held: the others cannot come back).
+void deriveCastlingPaths(Position& pos) {
+  std::memset(pos.rightsLost, 0, sizeof pos.rightsLost);
+  for (int i = 0; i < 4; ++i) {
+    const CastlingRow& row = CastlingRows[i];
+    CastlingPath& path = pos.castling[i];
+    const int king = pieceCode(King, row.colour), rook = pieceCode(Rook, row.colour);
+    const Bitboard kingPath = rankSpan(path.kingFrom, row.kingTo);
+    path.mustBeEmpty = (kingPath | rankSpan(path.rookFrom, row.rookTo)) &
+                       ~(bitOf(path.kingFrom) | bitOf(path.rookFrom));
+    path.mustBeSafe = kingPath;
+    path.keyDelta = pieceKeys[king][path.kingFrom] ^ pieceKeys[king][row.kingTo] ^
+                    pieceKeys[rook][path.rookFrom] ^ pieceKeys[rook][row.rookTo];
+    if (pos.castleRights & row.right) {
+      pos.rightsLost[path.kingFrom] |= rightsOf(row.colour);
+      pos.rightsLost[path.rookFrom] |= row.right;
+    }
+  }
+}
+
 // Sets pos up from the text; false when the text does not describe a position
 // the engine can play from.
-bool readPlayableFen(Position& pos, const char* fen) {
-  parseFen(pos, fen);
+bool readPlayableFen(Position& pos, const char* fen, bool chess960) {
+  CastlingField castling{};
+  parseFen(pos, fen, castling);
   if (!boardIsPlayable(pos)) return false;
-  dropImpossibleCastling(pos);
+  setCastlingRights(pos, castling, chess960);
   dropImpossibleEnPassant(pos);
   deriveState(pos);
   // The side that has just moved cannot have left its king attacked.
@@ -227,20 +344,13 @@ void initZobristKeys() {
   sideKeys[Black] = randomKey();
   for (int code = WhitePawn; code <= BlackKing; ++code)
     for (int n = 0; n <= MaxPiecesPerCode; ++n) materialKeys[code][n] = randomKey();
-
-  for (int i = 0; i < 4; ++i) {
-    const CastlingRow& row = CastlingRows[i];
-    const int king = pieceCode(King, row.colour), rook = pieceCode(Rook, row.colour);
-    castleKeyDelta[i] = pieceKeys[king][row.kingFrom] ^ pieceKeys[king][row.kingTo] ^
-                        pieceKeys[rook][row.rookFrom] ^ pieceKeys[rook][row.rookTo];
-  }
 }
 
-void setupPosition(Position& pos, const char* fen) {
-  pos = PositionTemplate;
-  if (fen && readPlayableFen(pos, fen)) return;
+void setupPosition(Position& pos, const char* fen, bool chess960) {
+  resetPosition(pos);
+  if (fen && readPlayableFen(pos, fen, chess960)) return;
   // No text, or one that was refused: the empty board.
-  pos = PositionTemplate;
+  resetPosition(pos);
   deriveState(pos);
 }
 
@@ -264,6 +374,7 @@ void deriveState(Position& pos) {
     pos.kingSquare[c] = kings ? lowestSquare(kings) : A1;
   }
   pos.key ^= castleKeys[pos.castleRights] ^ epKeys[pos.epSquare] ^ sideKeys[pos.sideToMove];
+  deriveCastlingPaths(pos);
   for (int code = WhitePawn; code <= BlackKing; ++code)
     pos.materialKey ^= materialKeyFor(code, popCount(pos.pieces[code]));
   pos.historyCount = 1;

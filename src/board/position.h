@@ -18,8 +18,10 @@ inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ
 // Castling rights bits.
 enum : uint8_t { WhiteKingSide = 1, WhiteQueenSide = 2, BlackKingSide = 4, BlackQueenSide = 8 };
 
-// The four castling moves, in the order of castleKeyDelta: the king's and the
-// rook's squares, the right each needs and the colour that castles.
+// The four castling moves, in the order of the castling-right bits: where king
+// and rook land, the right each needs, the colour that castles, and the start
+// squares of the standard game. Chess960 positions start king and rook elsewhere;
+// Position::castling holds the start squares of the position at hand.
 struct CastlingRow {
   Square kingFrom, kingTo, rookFrom, rookTo;
   uint8_t right;
@@ -34,9 +36,20 @@ inline constexpr CastlingRow CastlingRows[4] = {
 };
 
 // Index into CastlingRows of the castling whose king lands on kingTo, or -1.
+// A castling move is coded as the king's move to its landing square (kind
+// MoveKindCastle), also when the king starts elsewhere or does not move at all.
 constexpr int castlingRowIndex(Square kingTo) {
   return kingTo == G1 ? 0 : kingTo == C1 ? 1 : kingTo == G8 ? 2 : kingTo == C8 ? 3 : -1;
 }
+
+// One castling move of a position: its start squares and what they imply, fixed
+// when the position is set up (deriveState fills all but the two start squares).
+struct CastlingPath {
+  Square kingFrom, rookFrom;
+  Bitboard mustBeEmpty;  // what king and rook cross or land on, apart from themselves
+  Bitboard mustBeSafe;   // the king's start, the squares it crosses and its landing square
+  uint64_t keyDelta;     // key change of the two pieces' moves
+};
 
 struct Position {
   int32_t board[64];           // PieceCode per square, 0 = empty
@@ -50,6 +63,8 @@ struct Position {
   uint64_t pawnKey;
   uint64_t materialKey;
   int32_t psqScore;            // PackedScore sum of psqTable over all pieces
+  CastlingPath castling[4];    // by CastlingRows index
+  uint8_t rightsLost[64];      // castling rights a move from or to the square gives up
   int32_t historyCount;        // valid entries in keyHistory
   uint64_t keyHistory[KeyHistorySize];  // oldest first; the last is always key
   PlyRecord* plyRecord;        // search record of the current ply, or null
@@ -60,9 +75,6 @@ extern uint64_t castleKeys[16];
 extern uint64_t epKeys[65];
 extern uint64_t sideKeys[2];
 extern uint64_t materialKeys[16][11];
-// Key change of each castling move: white king side, white queen side,
-// black king side, black queen side.
-extern uint64_t castleKeyDelta[4];
 
 // Most pieces of one code a FEN may place. Promotions can push a count past it;
 // such counts share the key of the largest one so the table is never overrun.
@@ -78,10 +90,12 @@ void initZobristKeys();
 
 // Resets the position and, when fen is not null, sets it up from the text.
 // A text that does not describe a playable position leaves the empty board.
-void setupPosition(Position& pos, const char* fen);
+// Castling rights may name their rooks (Shredder-FEN "HAha", X-FEN); only with
+// chess960 may king and rooks stand elsewhere than in the standard game.
+void setupPosition(Position& pos, const char* fen, bool chess960 = false);
 
-// Recomputes every redundant field from board, rights, en-passant square and
-// side to move, and starts the key history.
+// Recomputes every redundant field from board, rights, castling start squares,
+// en-passant square and side to move, and starts the key history.
 void deriveState(Position& pos);
 
 // Drops the oldest keys so that at most MaxGameKeys remain. The position command

@@ -68,17 +68,9 @@ bool isPseudoLegalEnPassant(const Position& pos, int piece, Square from, Square 
 // never generated and would move the other side's king and rook.
 template <Colour Us>
 bool isPseudoLegalCastling(const Position& pos, Square from, Square to) {
-  constexpr Colour Them = opposite(Us);
   const int index = castlingRowIndex(to);
-  if (index < 0) return false;
-  const CastlingRow& row = CastlingRows[index];
-  if (row.colour != Us || from != row.kingFrom || !(pos.castleRights & row.right)) return false;
-  if (pos.board[row.kingFrom] != pieceCode(King, Us) ||
-      pos.board[row.rookFrom] != pieceCode(Rook, Us))
-    return false;
-  if (Between[row.kingFrom][row.rookFrom] & occupancy(pos)) return false;
-  return !isSquareAttacked(pos, row.kingFrom, Them) && !isSquareAttacked(pos, row.rookTo, Them) &&
-         !isSquareAttacked(pos, row.kingTo, Them);
+  return index >= 0 && CastlingRows[index].colour == Us && from == pos.castling[index].kingFrom &&
+         canCastle(pos, index);
 }
 
 // Only the codes a generator writes: Us's knight, rook, queen, or the bishop
@@ -103,7 +95,10 @@ bool isPseudoLegalAs(const Position& pos, Move m) {
   const int piece = pos.board[from], target = pos.board[to];
   if (m == NoMove || m == NullMoveCode) return false;
   if (piece == NoPiece || colourOf(piece) != Us) return false;
-  if (target != NoPiece && (colourOf(target) == Us || isKing(target))) return false;
+  // A castling king may land on its own rook's square, or stay where it is.
+  if (target != NoPiece && (colourOf(target) == Us || isKing(target)) &&
+      moveKind(m) != MoveKindCastle)
+    return false;
   switch (moveKind(m)) {
     case MoveKindNormal:
       return isPseudoLegalNormal<Us>(pos, piece, from, to);
@@ -130,6 +125,25 @@ bool isSquareAttacked(const Position& pos, Square s, Colour c) {
   const Bitboard occ = occupancy(pos);
   if (bishopAttacks(s, occ) & diagonalSliders(pos, c)) return true;
   return (rookAttacks(s, occ) & straightSliders(pos, c)) != 0;
+}
+
+bool isSquareAttackedThrough(const Position& pos, Square s, Colour c, Bitboard occ) {
+  if (PawnAttacks[opposite(c)][s] & pos.pieces[WhitePawn + c]) return true;
+  if (KnightAttacks[s] & pos.pieces[WhiteKnight + c]) return true;
+  if (KingAttacks[s] & pos.pieces[WhiteKing + c]) return true;
+  if (bishopAttacks(s, occ) & diagonalSliders(pos, c)) return true;
+  return (rookAttacks(s, occ) & straightSliders(pos, c)) != 0;
+}
+
+bool isCastlingPathSafe(const Position& pos, int index) {
+  const CastlingPath& path = pos.castling[index];
+  const Colour them = opposite(CastlingRows[index].colour);
+  // Seen without the rook: one that shields the king's landing square from a
+  // slider beyond it (rook b1, enemy queen a1, king to c1) stops doing so.
+  const Bitboard withoutRook = occupancy(pos) ^ SquareBit[path.rookFrom];
+  for (Bitboard safe = path.mustBeSafe; safe;)
+    if (isSquareAttackedThrough(pos, popLowest(safe), them, withoutRook)) return false;
+  return true;
 }
 
 Bitboard attackersOf(const Position& pos, Square s, Colour c) {
@@ -191,12 +205,17 @@ bool givesCheck(Position& pos, Move m) {
       return (bishopAttacks(king, after) & diagonal) || (rookAttacks(king, after) & straight);
     }
     case MoveKindCastle: {
+      // Only the rook can give check: the king leaves and lands on its back
+      // rank, where king and rook end up between any two pieces the king's
+      // start square or the rook's stood between.
       const int index = castlingRowIndex(to);
       if (index < 0) return false;
       const CastlingRow& row = CastlingRows[index];
-      const int king = pieceCode(King, row.colour);
-      const int enemyKing = pieceCode(King, opposite(row.colour));
-      return (rookAttacks(row.rookTo, occ ^ pos.pieces[king]) & pos.pieces[enemyKing]) != 0;
+      const CastlingPath& path = pos.castling[index];
+      const Bitboard after = (occ ^ SquareBit[path.kingFrom] ^ SquareBit[path.rookFrom]) |
+                             SquareBit[row.kingTo] | SquareBit[row.rookTo];
+      return (rookAttacks(row.rookTo, after) & pos.pieces[pieceCode(King, opposite(row.colour))]) !=
+             0;
     }
     default:
       return kingAttackedAfter<false>(pos, m);

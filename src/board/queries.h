@@ -4,6 +4,8 @@
 #include "board/position.h"
 
 bool isSquareAttacked(const Position& pos, Square s, Colour c);
+// The same with the sliders' view blocked by occ instead of the board.
+bool isSquareAttackedThrough(const Position& pos, Square s, Colour c, Bitboard occ);
 Bitboard attackersOf(const Position& pos, Square s, Colour c);
 Bitboard sliderAttackersOf(const Position& pos, Bitboard occ, Square s, Colour c);
 Bitboard pinnedPieces(const Position& pos, Colour c);
@@ -33,6 +35,22 @@ inline bool isLegal(Position& pos, Move m, Bitboard fullTest) {
 inline bool isLegal(Position& pos, Move m) { return isLegal(pos, m, fullTestSquares(pos)); }
 
 bool isPseudoLegal(const Position& pos, Move m);
+
+// No square of the king's way is attacked, for the castling with CastlingRows
+// index index.
+bool isCastlingPathSafe(const Position& pos, int index);
+
+// The castling with CastlingRows index index is legal now: its right is held,
+// nothing but king and rook stands on the squares they cross or land on, they
+// stand on their start squares, and no square of the king's way is attacked.
+// Inline, so that the quiet generator's usual answer (no) costs no call.
+inline bool canCastle(const Position& pos, int index) {
+  const CastlingRow& row = CastlingRows[index];
+  const CastlingPath& path = pos.castling[index];
+  return (pos.castleRights & row.right) && !(occupancy(pos) & path.mustBeEmpty) &&
+         pos.board[path.kingFrom] == pieceCode(King, row.colour) &&
+         pos.board[path.rookFrom] == pieceCode(Rook, row.colour) && isCastlingPathSafe(pos, index);
+}
 
 template <Colour Us>
 bool isEnPassantSafe(Position& pos, Square from, Square to);

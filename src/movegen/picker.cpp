@@ -80,11 +80,13 @@ Move captureStage(MovePicker& p) {
 }
 
 // A killer runs in its own stage only when it cannot be among the generated
-// captures: empty destination, neither en passant nor a promotion.
+// captures: empty destination, neither en passant nor a promotion. Castling is
+// never a capture, even where the king lands on its own rook's square.
 bool fitsKillerStage(const Position& pos, Move killer) {
   const int kind = moveKind(killer);
-  return isPseudoLegal(pos, killer) && pos.board[moveTo(killer)] == NoPiece &&
-         (kind == MoveKindNormal || kind == MoveKindCastle || kind == MoveKindDoublePush);
+  return isPseudoLegal(pos, killer) &&
+         (kind == MoveKindCastle || (pos.board[moveTo(killer)] == NoPiece &&
+                                     (kind == MoveKindNormal || kind == MoveKindDoublePush)));
 }
 
 Move killerStage(MovePicker& p) {

@@ -6,31 +6,14 @@
 
 namespace {
 
-// The squares strictly between a and b, two squares of one rank.
-constexpr Bitboard squaresBetween(Square a, Square b) {
-  Bitboard set = 0;
-  for (Square s = (a < b ? a : b) + 1; s < (a < b ? b : a); ++s) set |= bitOf(s);
-  return set;
-}
-
 // Castling number Index of CastlingRows, appended with its history score when it
-// is legal right now: the right is held, king and rook stand at home, the squares
-// between them are empty, and the king's start, crossing and landing squares are
-// not attacked (tested in that order). The b-file square of the long castling
-// must be empty but may be attacked: the king never crosses it.
+// is legal right now (canCastle). The move is the king's to its landing square.
 template <int Index>
 void addCastle(Position& pos, MoveList& list) {
   constexpr CastlingRow Row = CastlingRows[Index];
-  constexpr Bitboard MustBeEmpty = squaresBetween(Row.kingFrom, Row.rookFrom);
-  constexpr Square MustBeSafe[3] = {Row.kingFrom, (Row.kingFrom + Row.kingTo) / 2, Row.kingTo};
-  const int king = pieceCode(King, Row.colour);
-  if (!(pos.castleRights & Row.right) || pos.board[Row.kingFrom] != king ||
-      pos.board[Row.rookFrom] != pieceCode(Rook, Row.colour) || (occupancy(pos) & MustBeEmpty))
-    return;
-  for (Square s : MustBeSafe)
-    if (isSquareAttacked(pos, s, opposite(Row.colour))) return;
-  appendMove(list, makeMoveCode(Row.kingFrom, Row.kingTo, MoveKindCastle),
-             history[king][Row.kingTo]);
+  if (!canCastle(pos, Index)) return;
+  appendMove(list, makeMoveCode(pos.castling[Index].kingFrom, Row.kingTo, MoveKindCastle),
+             history[pieceCode(King, Row.colour)][Row.kingTo]);
 }
 
 // Us's short and long castling, as indices of CastlingRows.
@@ -39,12 +22,22 @@ constexpr int ShortCastling = Us == White ? 0 : 2;
 template <Colour Us>
 constexpr int LongCastling = Us == White ? 1 : 3;
 
-// Castling number Index, when its right is held and the square Probe names (the
-// king's or the rook's landing square) lies in squares.
-template <int Index, Square CastlingRow::*Probe>
-void addCastleOnto(Position& pos, MoveList& list, Bitboard squares) {
+// Castling number Index, when its right is held and the king lands in targets.
+template <int Index>
+void addCastleOnto(Position& pos, MoveList& list, Bitboard targets) {
   constexpr CastlingRow Row = CastlingRows[Index];
-  if ((pos.castleRights & Row.right) && (bitOf(Row.*Probe) & squares)) addCastle<Index>(pos, list);
+  if ((pos.castleRights & Row.right) && (bitOf(Row.kingTo) & targets)) addCastle<Index>(pos, list);
+}
+
+// Castling number Index when it checks with the rook: the rook's landing square
+// lies on the enemy king's rook lines, and nothing that castling moves onto the
+// line (a king or rook landing on the enemy king's rank) blocks it.
+template <int Index>
+void addCheckingCastle(Position& pos, MoveList& list, Bitboard rookLines) {
+  constexpr CastlingRow Row = CastlingRows[Index];
+  if (!(pos.castleRights & Row.right) || !(bitOf(Row.rookTo) & rookLines)) return;
+  if (givesCheck(pos, makeMoveCode(pos.castling[Index].kingFrom, Row.kingTo, MoveKindCastle)))
+    addCastle<Index>(pos, list);
 }
 
 // Single pushes of pawns onto dests (from = to - push), then double pushes of
@@ -107,8 +100,8 @@ Bitboard addDiscoveredChecks(const Position& pos, MoveList& list, Square t) {
 
 template <Colour Us>
 void generateQuiets(Position& pos, MoveList& list, Bitboard targets) {
-  addCastleOnto<ShortCastling<Us>, &CastlingRow::kingTo>(pos, list, targets);
-  addCastleOnto<LongCastling<Us>, &CastlingRow::kingTo>(pos, list, targets);
+  addCastleOnto<ShortCastling<Us>>(pos, list, targets);
+  addCastleOnto<LongCastling<Us>>(pos, list, targets);
 
   const Bitboard free = targets & ~occupancy(pos);
   auto score = [&pos](Square from, Square to) { return history[pos.board[from]][to]; };
@@ -137,8 +130,8 @@ void generateQuietChecks(Position& pos, MoveList& list) {
   });
 
   const Bitboard rookLines = rookAttacks(t, occ);
-  addCastleOnto<ShortCastling<Us>, &CastlingRow::rookTo>(pos, list, rookLines);
-  addCastleOnto<LongCastling<Us>, &CastlingRow::rookTo>(pos, list, rookLines);
+  addCheckingCastle<ShortCastling<Us>>(pos, list, rookLines);
+  addCheckingCastle<LongCastling<Us>>(pos, list, rookLines);
 }
 
 template void generateQuiets<White>(Position&, MoveList&, Bitboard);

@@ -20,6 +20,8 @@ constexpr int SeventhRank = 6;
 }  // namespace
 
 Extension tacticalOrPawnExtension(const Position& pos, Move m, bool pvNode, int ply) {
+  // Castling comes here only when the king lands on its own rook's square.
+  if (moveKind(m) == MoveKindCastle) return {0, false};
   const Square to = moveTo(m);
   const bool capture = pos.board[to] != NoPiece;
   if (ply == 0) {
@@ -28,7 +30,6 @@ Extension tacticalOrPawnExtension(const Position& pos, Move m, bool pvNode, int 
     // A winning recapture: extended only on the principal variation.
     return {pvNode ? OnePly : 0, false};
   }
-  if (moveKind(m) == MoveKindCastle) return {0, false};
   const int mover = pos.board[moveFrom(m)];
   if (!isPawn(mover)) return {0, true};
   const Colour us = colourOf(mover);

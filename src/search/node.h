@@ -68,9 +68,11 @@ void buildMoveCountTables();
 inline int lateMoveReduction(int n) { return 31 - __builtin_clz(unsigned(n)); }
 
 // Capture, en passant and promotion are tactical; everything else is quiet.
+// Castling is quiet also where the king lands on its own rook's square.
 inline bool isQuietMove(const Position& pos, Move m) {
   const int kind = moveKind(m);
-  return pos.board[moveTo(m)] == NoPiece && kind <= MoveKindDoublePush && kind != MoveKindEnPassant;
+  return (pos.board[moveTo(m)] == NoPiece || kind == MoveKindCastle) &&
+         kind <= MoveKindDoublePush && kind != MoveKindEnPassant;
 }
 
 // The quiet moves a node has tried, in order; they lose history on a cut-off.

@@ -12,12 +12,13 @@ enum TrafficLimit : int32_t {
 };
 
 struct EngineOptions {
-  int32_t hash;          // requested table size in MB
-  int32_t trafficLimit;  // a TrafficLimit
-  int32_t trafficDepth;  // half plies: twice the option's value
-  int32_t multiPv;       // principal variations searched and shown, 1..MaxMultiPv
-  int32_t ponder;        // tells GUIs that "go ponder" is understood; changes nothing
-  int32_t moveOverhead;  // ms kept back from the clock for the answer to reach the GUI
+  int32_t hash;           // requested table size in MB
+  int32_t trafficLimit;   // a TrafficLimit
+  int32_t trafficDepth;   // half plies: twice the option's value
+  int32_t multiPv;        // principal variations searched and shown, 1..MaxMultiPv
+  int32_t ponder;         // tells GUIs that "go ponder" is understood; changes nothing
+  int32_t moveOverhead;   // ms kept back from the clock for the answer to reach the GUI
+  int32_t chess960;       // castling from any start, written as the king taking its rook
   int32_t limitStrength;  // play at the level of eloLevel instead of full strength
   int32_t eloLevel;       // UCI_Elo
   uint64_t levelSeed;     // the levels' random choices restart from it; 0: from the clock
@@ -33,6 +34,6 @@ inline constexpr int32_t MaxLevelElo = 2100;
 
 // Every option at its default, as the engine starts.
 inline constexpr EngineOptions DefaultEngineOptions = {
-    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs, 0, MaxLevelElo, 0};
+    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs, 0, 0, MaxLevelElo, 0};
 
 extern EngineOptions engineOptions;

@@ -26,6 +26,7 @@ constexpr const char* OptionDeclarations[] = {
     "option name Ponder type check default false",
     "option name Move Overhead type spin default 50 min 0 max 5000",
     "option name Clear Hash type button",
+    "option name UCI_Chess960 type check default false",
     "option name UCI_LimitStrength type check default false",
     "option name UCI_Elo type spin default 2100 min 1350 max 2100",
 };
@@ -102,6 +103,7 @@ void setOptionCommand(const char* line) {
   if (std::strstr(line, "Move Overhead value"))
     engineOptions.moveOverhead = optionNumber(line, "Move Overhead value", 0, MaxMoveOverheadMs);
   if (std::strstr(line, "Clear Hash")) requestTableChange(TableChange::Clear);
+  setCheck(line, "UCI_Chess960 value", engineOptions.chess960);
   setCheck(line, "UCI_LimitStrength value", engineOptions.limitStrength);
   if (std::strstr(line, "UCI_Elo value"))
     engineOptions.eloLevel = optionNumber(line, "UCI_Elo value", MinLevelElo, MaxLevelElo);

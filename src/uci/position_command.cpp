@@ -9,6 +9,7 @@
 #include "board/movetext.h"
 #include "board/queries.h"
 #include "movegen/generators.h"
+#include "search/options.h"
 
 Position currentPosition;
 
@@ -40,7 +41,9 @@ bool namesPromotion(int kind, char letter) {
 bool hasBothKings(const Position& pos) { return pos.pieces[WhiteKing] && pos.pieces[BlackKing]; }
 
 // The generated move named by the first length characters of text, or NoMove.
-Move findMove(Position& pos, const char* text, int length) {
+// With chess960 castling is named as the king taking its own rook ("e1h1"); the
+// king's landing square ("e1g1") names it too when no other move has that text.
+Move findMove(Position& pos, const char* text, int length, bool chess960) {
   if ((length != 4 && length != 5) || !hasBothKings(pos)) return NoMove;
   const Square from = squareFromText(text[0], text[1]);
   const Square to = squareFromText(text[2], text[3]);
@@ -51,18 +54,25 @@ Move findMove(Position& pos, const char* text, int length) {
   clearMoveList(list);
   GeneratorTables.captures[pos.sideToMove](pos, list, AllSquares);
   GeneratorTables.quiets[pos.sideToMove](pos, list, AllSquares);
+  Move kingToLanding = NoMove;
   for (int i = 0; i < list.count; i++) {
     const Move m = list.moves[i];
-    if (moveFrom(m) != from || moveTo(m) != to) continue;
+    if (moveFrom(m) != from) continue;
+    if (moveKind(m) == MoveKindCastle) {
+      if (castlingTextSquare(pos, m, chess960) == to) return m;
+      if (moveTo(m) == to) kingToLanding = m;
+      continue;
+    }
+    if (moveTo(m) != to) continue;
     if (!isPromotion(m) || namesPromotion(moveKind(m), letter)) return m;
   }
-  return NoMove;
+  return kingToLanding;
 }
 
 // "0000" (optionally with a fifth character) is the null-move token.
 Move tokenToMove(Position& pos, const char* token, int length) {
   if ((length == 4 || length == 5) && std::strncmp(token, "0000", 4) == 0) return NullMoveCode;
-  return findMove(pos, token, length);
+  return findMove(pos, token, length, engineOptions.chess960 != 0);
 }
 
 // NoMove (a1 to a1) and NullMoveCode (h8 to h8) move no piece and are played only
@@ -106,16 +116,20 @@ void playMoves(Position& pos, const char* text) {
 void positionCommand(const char* line) {
   const char* moves = std::strstr(line, "moves");
   const char* fen = std::strstr(line, "fen");
+  const bool chess960 = engineOptions.chess960 != 0;
   if (std::strstr(line, "startpos"))
-    setupPosition(currentPosition, StartFen);
+    setupPosition(currentPosition, StartFen, chess960);
   else if (fen)
     // The FEN follows "fen" and one separator; a line ending at "fen" gives no text.
-    setupPosition(currentPosition, fen[3] ? fen + 4 : fen + 3);
+    setupPosition(currentPosition, fen[3] ? fen + 4 : fen + 3, chess960);
   else
     setupPosition(currentPosition, nullptr);
+  setCastlingText(currentPosition, chess960);
 
   // A position the set-up refused (no kings) cannot have moves played in it.
   if (moves && hasBothKings(currentPosition)) playMoves(currentPosition, moves + 5);
 }
 
-Move textToMove(const char* text) { return findMove(currentPosition, text, tokenLength(text)); }
+Move textToMove(const char* text) {
+  return findMove(currentPosition, text, tokenLength(text), engineOptions.chess960 != 0);
+}
