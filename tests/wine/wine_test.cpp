@@ -1,8 +1,9 @@
 // The Windows builds under Wine. Each engine starts through the pipe relay, as a
 // Windows GUI starts it, and must answer as its Linux twin (the build with the
 // same name) does: the same identification and the same trees. The commands
-// that reach a running search must reach it. vell-tool.exe must print the Linux
-// bench counts, and every program may import Windows' own DLLs only.
+// that reach a running search must reach it, and the end of the input stops any
+// search. vell-tool.exe must print the Linux bench counts, and every program may
+// import Windows' own DLLs only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,12 @@ namespace {
 constexpr int StartPatience = 300000;  // ms
 constexpr int Patience = 60000;        // ms, once the engine answers
 constexpr int Prompt = 5000;           // ms, from "stop" or "ponderhit" to the answer
+
+int millisSince(std::chrono::steady_clock::time_point start) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now() - start)
+                 .count());
+}
 
 bool startsWith(const std::string& line, const std::string& prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
@@ -111,15 +118,43 @@ TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
   EXPECT_EQ(countPrefix(withoutCarriageReturns(windows.readFor(100)), "bestmove"), 0);
 }
 
-// Nobody can stop an infinite search once the input has ended, so it answers,
-// and the program ends.
-TEST_P(WindowsEngine, EndOfInputEndsTheProgram) {
-  EngineRun run = runEngine(GetParam(), "position startpos\ngo infinite\n", true, StartPatience);
-  EXPECT_EQ(run.exitCode, 0);
-  const auto lines = withoutCarriageReturns(splitLines(run.output));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
-  EXPECT_TRUE(startsWith(lines.back(), "bestmove ")) << run.output;
+// The end of the input counts as "stop" for every search, whatever its mode and
+// flags, also for one that holds its answer: the answer comes at once, then the
+// program ends.
+TEST_P(WindowsEngine, EndOfInputStopsEverySearch) {
+  struct Case {
+    const char* setup;
+    const char* go;
+    const char* shown;  // a line to wait for before the input ends; null: 500 ms
+  };
+  const Case cases[] = {
+      {"position startpos", "go infinite", nullptr},
+      {"position startpos", "go ponder", nullptr},
+      {"position startpos", "go infinite depth 200", nullptr},
+      {"position startpos", "go ponder depth 200", nullptr},
+      {"position startpos", "go depth 3", nullptr},
+      {"position startpos", "go wtime 2000 btime 2000", nullptr},
+      {"position startpos", "go ponder depth 2", "info depth 2 "},  // holds its answer
+  };
+  for (const Case& c : cases) {
+    EngineSession engine(GetParam());
+    ASSERT_TRUE(engine.sendAndSync(std::string(c.setup) + "\n", StartPatience))
+        << engine.transcript();
+    engine.send(std::string(c.go) + "\n");
+    std::vector<std::string> lines;
+    if (c.shown)
+      EXPECT_TRUE(engine.readUntil(c.shown, lines, Patience)) << c.go << engine.transcript();
+    else
+      lines = engine.readFor(500);  // a short search may have answered already
+    const auto ended = std::chrono::steady_clock::now();
+    engine.closeInput();
+    if (countPrefix(lines, "bestmove ") == 0) {
+      EXPECT_TRUE(engine.readUntil("bestmove ", lines, Prompt)) << c.go << engine.transcript();
+    }
+    EXPECT_LT(millisSince(ended), 1000) << c.go;
+    EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
+    EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1) << c.go;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsEngine, testing::ValuesIn(enginePaths()),
