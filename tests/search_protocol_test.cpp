@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cputime.h"
 #include "processes.h"
 
 namespace {
@@ -259,6 +260,29 @@ TEST_P(Search, EndOfInputStopsEverySearch) {
     EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
     EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1) << c.go;
   }
+}
+
+// A GUI may write a command and its line end separately. Meanwhile the search
+// goes on at its pace, and the command is answered once its end arrives.
+TEST_P(Search, APartialLineDoesNotStallTheSearch) {
+  constexpr int PartialMs = 500;
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
+  engine.send("go movetime 2000\n");
+  engine.readFor(300);
+  engine.send("isr");
+  const int64_t before = processTreeCpuMillis(engine.pid());
+  engine.readFor(PartialMs);
+  const int64_t worked = processTreeCpuMillis(engine.pid()) - before;
+  const auto completed = std::chrono::steady_clock::now();
+  engine.send("eady\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(completed), 500);
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0) << "readyok comes during the search";
+  // A stalled engine waits in a read and uses no processor time at all.
+  EXPECT_GT(worked, PartialMs / 5) << "the search went on while the line was incomplete";
+  searchLines(engine);
 }
 
 TEST_P(Search, ClockSearchAnswersWithinTheClock) {

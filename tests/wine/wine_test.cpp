@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cputime.h"
 #include "processes.h"
 
 namespace {
@@ -90,6 +91,28 @@ bool answersPromptly(EngineSession& engine, const std::string& command) {
   return answered && waited <= Prompt;
 }
 
+// A command written in two parts, during a search: the search goes on at its
+// pace while the first part waits, and the command is answered once the line
+// ends. Lines end with lineEnd.
+void expectPartialLineKeepsThePace(EngineSession& engine, const std::string& lineEnd) {
+  constexpr int PartialMs = 500;
+  engine.send("position startpos" + lineEnd + "go movetime 3000" + lineEnd);
+  engine.readFor(500);
+  engine.send("isr");
+  const int64_t before = processTreeCpuMillis(engine.pid());
+  engine.readFor(PartialMs);
+  const int64_t worked = processTreeCpuMillis(engine.pid()) - before;
+  const auto completed = std::chrono::steady_clock::now();
+  engine.send("eady" + lineEnd);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(completed), 1000);
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0) << "readyok comes during the search";
+  // A stalled engine waits in a read and uses no processor time at all.
+  EXPECT_GT(worked, PartialMs / 5) << "the search went on while the line was incomplete";
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+}
+
 class WindowsEngine : public testing::TestWithParam<std::string> {
  protected:
   std::string linuxTwin() const { return std::string(VELL_LINUX_BUILD) + "/" + fileName(GetParam()); }
@@ -155,6 +178,12 @@ TEST_P(WindowsEngine, EndOfInputStopsEverySearch) {
     EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
     EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1) << c.go;
   }
+}
+
+TEST_P(WindowsEngine, APartialLineDoesNotStallTheSearch) {
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("", StartPatience)) << engine.transcript();
+  expectPartialLineKeepsThePace(engine, "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsEngine, testing::ValuesIn(enginePaths()),
