@@ -1,9 +1,9 @@
 // The Windows builds under Wine. Each engine starts through the pipe relay, as a
 // Windows GUI starts it, and must answer as its Linux twin (the build with the
 // same name) does: the same identification and the same trees. The commands
-// that reach a running search must reach it, and the end of the input stops any
-// search. vell-tool.exe must print the Linux bench counts, and every program may
-// import Windows' own DLLs only.
+// that reach a running search must reach it, also at a console; the end of the
+// input stops any search. vell-tool.exe must print the Linux bench counts, and
+// every program may import Windows' own DLLs only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +116,13 @@ void expectPartialLineKeepsThePace(EngineSession& engine, const std::string& lin
 class WindowsEngine : public testing::TestWithParam<std::string> {
  protected:
   std::string linuxTwin() const { return std::string(VELL_LINUX_BUILD) + "/" + fileName(GetParam()); }
+  // The same engine started another way: "direct" on the input this process
+  // gives it (see windows-tests.cmake).
+  std::string startedBy(const std::string& way) const {
+    const std::string& relayed = GetParam();
+    const size_t slash = relayed.rfind('/');
+    return relayed.substr(0, slash) + "/" + way + relayed.substr(slash);
+  }
 };
 
 TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
@@ -184,6 +191,33 @@ TEST_P(WindowsEngine, APartialLineDoesNotStallTheSearch) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("", StartPatience)) << engine.transcript();
   expectPartialLineKeepsThePace(engine, "\n");
+}
+
+// At a console (Wine's, on a terminal) the engine reads whole typed lines. The
+// release of Enter stays queued after every line, and must not make a timed
+// search wait for the next line before it may answer; a line still being typed
+// must not stall a search either. A line ends with Enter, a carriage return.
+TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
+  EngineSession engine(startedBy("direct"), EngineInput::Terminal);
+  // What is typed before Wine's console takes over the terminal reaches it with
+  // its Enter turned into a line feed, which ends no line: "isready" is typed
+  // until the console answers, then the answers to the earlier tries pass.
+  std::vector<std::string> lines;
+  const auto begun = std::chrono::steady_clock::now();
+  bool ready = false;
+  while (!ready && millisSince(begun) < StartPatience) {
+    engine.send("isready\r");
+    ready = engine.readUntil("readyok", lines, 2000);
+  }
+  ASSERT_TRUE(ready) << engine.transcript();
+  engine.readFor(1000);
+  const auto started = std::chrono::steady_clock::now();
+  engine.send("position startpos\rgo movetime 1000\r");
+  ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(started), 1000 + Prompt);
+  expectPartialLineKeepsThePace(engine, "\r");
+  engine.send("quit\r");
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsEngine, testing::ValuesIn(enginePaths()),
