@@ -4,9 +4,9 @@
 //
 // The Wine tests start every Windows engine through it. Under Wine an engine
 // whose standard input is a Unix pipe cannot peek at that pipe (PeekNamedPipe
-// fails with ERROR_NOT_SUPPORTED), so it would never see "stop" during a search;
-// a pipe made by CreatePipe behaves as under a Windows GUI, which starts its
-// engines the same way.
+// fails with ERROR_NOT_SUPPORTED) and must read it otherwise; a pipe made by
+// CreatePipe behaves as under a Windows GUI, which starts its engines the same
+// way.
 #include <windows.h>
 
 #include <string>

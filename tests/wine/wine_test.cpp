@@ -1,9 +1,9 @@
 // The Windows builds under Wine. Each engine starts through the pipe relay, as a
 // Windows GUI starts it, and must answer as its Linux twin (the build with the
 // same name) does: the same identification and the same trees. The commands
-// that reach a running search must reach it, also at a console; the end of the
-// input stops any search. vell-tool.exe must print the Linux bench counts, and
-// every program may import Windows' own DLLs only.
+// that reach a running search must reach it, also on a Unix pipe and at a
+// console; the end of the input stops any search. vell-tool.exe must print the
+// Linux bench counts, and every program may import Windows' own DLLs only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +191,32 @@ TEST_P(WindowsEngine, APartialLineDoesNotStallTheSearch) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("", StartPatience)) << engine.transcript();
   expectPartialLineKeepsThePace(engine, "\n");
+}
+
+// On a plain Unix pipe, as a Linux GUI starts it, the engine cannot peek at its
+// input and reads it on a thread of its own: commands reach a running search,
+// lines may come in parts, and the end of the input (a read of no bytes there)
+// stops the search and the program.
+TEST_P(WindowsEngine, ReadsAUnixPipeWithoutTheRelay) {
+  EngineSession engine(startedBy("direct"));
+  ASSERT_TRUE(engine.sendAndSync("position startpos\n", StartPatience)) << engine.transcript();
+  engine.send("go infinite\n");
+  EXPECT_EQ(countPrefix(engine.readFor(1000), "bestmove"), 0)
+      << "an infinite search waits for stop";
+  EXPECT_TRUE(engine.sendAndSync("", Prompt)) << "isready during the search";
+  const auto stopped = std::chrono::steady_clock::now();
+  std::vector<std::string> lines;
+  engine.send("stop\n");
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(stopped), 1000);
+  expectPartialLineKeepsThePace(engine, "\n");
+  engine.send("go infinite\n");
+  engine.readFor(500);
+  const auto ended = std::chrono::steady_clock::now();
+  engine.closeInput();
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(ended), 1000);
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 
 // At a console (Wine's, on a terminal) the engine reads whole typed lines. The

@@ -1,13 +1,15 @@
-// Raw input on Windows, on the handle behind a C runtime descriptor: ReadFile,
-// and reads that do not wait. A disk file never makes a read wait; a console is
-// judged by its queued events (consoleinput.cpp); a pipe is asked how many
-// bytes it holds.
+// Raw input on Windows, on the handle behind a C runtime descriptor. A disk file
+// never makes a read wait; a console is judged by its queued events
+// (consoleinput.cpp); a pipe is asked how many bytes it holds. A handle that
+// cannot be asked, such as a socket or, under Wine, a Unix pipe, is read by a
+// thread of its own (readerthread.cpp).
 #include "platform/rawinput.h"
 
 #include <io.h>
 #include <windows.h>
 
 #include "platform/windows/consoleinput.h"
+#include "platform/windows/readerthread.h"
 
 namespace {
 
@@ -25,22 +27,28 @@ int readHandle(HANDLE input, char* buffer, int size) {
   return int(got);
 }
 
-// A pipe that cannot be asked counts as empty, unless its writer has gone, when
-// the read meets the end at once.
 int readPipeReady(HANDLE input, char* buffer, int size) {
   DWORD waiting = 0;
   if (PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr)) {
     if (waiting == 0) return 0;
     return readHandle(input, buffer, waiting < DWORD(size) ? int(waiting) : size);
   }
-  return GetLastError() == ERROR_BROKEN_PIPE ? readHandle(input, buffer, size) : 0;
+  // A pipe whose writer has gone: the read returns what is left, or the end.
+  if (GetLastError() == ERROR_BROKEN_PIPE) return readHandle(input, buffer, size);
+  if (startReaderThread(input)) return takeThreadBytes(buffer, size, false);
+  // Without a thread a read waits, but the commands of a search are still read.
+  return readHandle(input, buffer, size);
 }
 
 }  // namespace
 
-int readSome(int fd, char* buffer, int size) { return readHandle(handleOf(fd), buffer, size); }
+int readSome(int fd, char* buffer, int size) {
+  if (readerThreadStarted()) return takeThreadBytes(buffer, size, true);
+  return readHandle(handleOf(fd), buffer, size);
+}
 
 int readReady(int fd, char* buffer, int size) {
+  if (readerThreadStarted()) return takeThreadBytes(buffer, size, false);
   const HANDLE input = handleOf(fd);
   if (GetFileType(input) == FILE_TYPE_DISK) return readHandle(input, buffer, size);
   if (isConsole(input)) return readConsoleReady(input, buffer, size);
