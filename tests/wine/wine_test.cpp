@@ -1,9 +1,10 @@
 // The Windows builds under Wine. Each engine starts through the pipe relay, as a
 // Windows GUI starts it, and must answer as its Linux twin (the build with the
 // same name) does: the same identification and the same trees. The commands
-// that reach a running search must reach it, also on a Unix pipe and at a
-// console; the end of the input stops any search. vell-tool.exe must print the
-// Linux bench counts, and every program may import Windows' own DLLs only.
+// that reach a running search must reach it, also on a Unix pipe, at a console
+// and on a pipe that delivers reads of no bytes; the end of the input stops any
+// search. vell-tool.exe must print the Linux bench counts, and every program may
+// import Windows' own DLLs only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,7 +118,7 @@ class WindowsEngine : public testing::TestWithParam<std::string> {
  protected:
   std::string linuxTwin() const { return std::string(VELL_LINUX_BUILD) + "/" + fileName(GetParam()); }
   // The same engine started another way: "direct" on the input this process
-  // gives it (see windows-tests.cmake).
+  // gives it, or "empty-messages" behind the relay (see windows-tests.cmake).
   std::string startedBy(const std::string& way) const {
     const std::string& relayed = GetParam();
     const size_t slash = relayed.rfind('/');
@@ -243,6 +244,19 @@ TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
   EXPECT_LT(millisSince(started), 1000 + Prompt);
   expectPartialLineKeepsThePace(engine, "\r");
   engine.send("quit\r");
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+}
+
+// A read of no bytes from a pipe means that the GUI wrote no bytes, not that the
+// input has ended.
+TEST_P(WindowsEngine, ReadsOfNoBytesDoNotEndTheInput) {
+  EngineSession engine(startedBy("empty-messages"));
+  ASSERT_TRUE(engine.sendAndSync("uci\n", StartPatience)) << engine.transcript();
+  engine.send("position startpos\ngo infinite\n");
+  EXPECT_EQ(countPrefix(engine.readFor(1000), "bestmove"), 0)
+      << "an infinite search waits for stop";
+  EXPECT_TRUE(answersPromptly(engine, "stop\n")) << engine.transcript();
+  engine.closeInput();
   EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 

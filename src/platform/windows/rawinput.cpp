@@ -20,11 +20,24 @@ bool isConsole(HANDLE input) {
   return GetFileType(input) == FILE_TYPE_CHAR && GetConsoleMode(input, &mode);
 }
 
-// A pipe whose writer has gone fails the read with ERROR_BROKEN_PIPE: the end.
+// A pipe that still answers after a read of no bytes is open: its writer wrote
+// no bytes. Anywhere else such a read is the end: of a file, Ctrl+Z at a
+// console, a closed socket, a Unix pipe under Wine.
+bool stillOpen(HANDLE input) {
+  DWORD waiting = 0;
+  return GetFileType(input) == FILE_TYPE_PIPE &&
+         PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr);
+}
+
+// One read, which waits while the handle holds nothing: the count, 0 for a
+// read of no bytes that is not the end, or InputEnded. A message longer than
+// the buffer comes in parts, each one a success here.
 int readHandle(HANDLE input, char* buffer, int size) {
   DWORD got = 0;
-  if (!ReadFile(input, buffer, DWORD(size), &got, nullptr) || got == 0) return InputEnded;
-  return int(got);
+  if (!ReadFile(input, buffer, DWORD(size), &got, nullptr) && GetLastError() != ERROR_MORE_DATA)
+    return InputEnded;  // a pipe whose writer has gone fails with ERROR_BROKEN_PIPE
+  if (got > 0) return int(got);
+  return stillOpen(input) ? 0 : InputEnded;
 }
 
 int readPipeReady(HANDLE input, char* buffer, int size) {
@@ -44,7 +57,11 @@ int readPipeReady(HANDLE input, char* buffer, int size) {
 
 int readSome(int fd, char* buffer, int size) {
   if (readerThreadStarted()) return takeThreadBytes(buffer, size, true);
-  return readHandle(handleOf(fd), buffer, size);
+  const HANDLE input = handleOf(fd);
+  for (;;) {
+    const int got = readHandle(input, buffer, size);
+    if (got != 0) return got;
+  }
 }
 
 int readReady(int fd, char* buffer, int size) {
