@@ -8,6 +8,8 @@
 cmake_minimum_required(VERSION 3.20)
 
 set(SearchDepth 9)
+# More checks of the input than any of the searches makes (at most about 500).
+set(SearchChecks 8192)
 set(BenchDepth 9)
 # Position and depth of each perft walk.
 set(PerftRuns "startpos|5" "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1|4")
@@ -57,11 +59,14 @@ file(MAKE_DIRECTORY ${PROFILE_DIR}/input)
 set(index 0)
 foreach(position IN LISTS SearchPositions)
   math(EXPR index "${index} + 1")
-  # One engine per search: a "go" that arrives while a search runs is ignored,
-  # and the end of the input ends the engine once its search is done.
+  # One engine per search: a "go" that arrives while a search runs is ignored.
+  # The end of the input stops a search, so blank lines hold it off: a search
+  # reads one line at each check of the input (every 1024 nodes), and these make
+  # far fewer checks than there are blank lines. Then the engine ends.
   set(input ${PROFILE_DIR}/input/search-${index}.txt)
+  string(REPEAT "\n" ${SearchChecks} blank_lines)
   file(WRITE ${input} "uci\nsetoption name Hash value 16\nisready\n"
-                      "position ${position}\ngo depth ${SearchDepth}\n")
+                      "position ${position}\ngo depth ${SearchDepth}\n${blank_lines}")
   train("bestmove " COMMAND ${ENGINE} INPUT ${input})
 endforeach()
 

@@ -1,6 +1,6 @@
 # The Windows deliverables under Wine: each engine against its Linux twin, the
-# commands that must reach a running search, vell-tool.exe's bench and the DLLs
-# every program imports.
+# commands that must reach a running search on every kind of input, vell-tool.exe's
+# bench and the DLLs every program imports.
 if(NOT VELL_WINDOWS)
   return()
 endif()
@@ -8,19 +8,36 @@ if(NOT VELL_BUILD_32)
   message(FATAL_ERROR "The Wine tests need VELL_BUILD_32: they compare with the Linux engines")
 endif()
 
-# The tests start each engine through a script that runs it under Wine behind
-# the pipe relay (tests/wine/relay.cpp).
+# The tests start each engine through a script that runs it under Wine:
+# wine-engines/NAME behind the pipe relay (tests/wine/relay.cpp), as a Windows
+# GUI starts it; wine-engines/direct/NAME on this process's own input, a Unix
+# pipe or a terminal; wine-engines/empty-messages/NAME behind the relay on a
+# pipe that also delivers messages of no bytes.
 set(VELL_RELAY ${VELL_WINDOWS_64}/vell-relay.exe)
 set(VELL_WINE_LAUNCHERS "")
 foreach(exe ${VELL_WINDOWS_ENGINES})
   get_filename_component(VELL_EXE_NAME ${exe} NAME)
-  get_filename_component(launcher ${VELL_EXE_NAME} NAME_WE)
-  string(REPLACE "/" "\\" VELL_EXE_WINDOWS_PATH "Z:${exe}")
-  set(launcher ${CMAKE_BINARY_DIR}/wine-engines/${launcher})
-  configure_file(${PROJECT_SOURCE_DIR}/tests/wine/engine.sh.in ${launcher} @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE)
-  list(APPEND VELL_WINE_LAUNCHERS ${launcher})
+  get_filename_component(name ${VELL_EXE_NAME} NAME_WE)
+  string(REPLACE "/" "\\" windows_path "Z:${exe}")
+  foreach(way relay direct empty-messages)
+    if(way STREQUAL "relay")
+      set(launcher ${CMAKE_BINARY_DIR}/wine-engines/${name})
+      set(VELL_LAUNCH_WAY "behind the pipe relay")
+      set(VELL_LAUNCH "'${VELL_RELAY}' '${windows_path}'")
+      list(APPEND VELL_WINE_LAUNCHERS ${launcher})
+    elseif(way STREQUAL "direct")
+      set(launcher ${CMAKE_BINARY_DIR}/wine-engines/direct/${name})
+      set(VELL_LAUNCH_WAY "on the input it is given")
+      set(VELL_LAUNCH "'${exe}'")
+    else()
+      set(launcher ${CMAKE_BINARY_DIR}/wine-engines/empty-messages/${name})
+      set(VELL_LAUNCH_WAY "behind the relay, with messages of no bytes")
+      set(VELL_LAUNCH "'${VELL_RELAY}' --empty-messages '${windows_path}'")
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/tests/wine/engine.sh.in ${launcher} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+  endforeach()
 endforeach()
 
 # Creates the prefix once per test run and keeps its Wine server up meanwhile.

@@ -44,16 +44,19 @@ bool isLegalAnswer(const std::string& positionLine, const std::string& answer) {
   return false;
 }
 
-// Sends input, then a final position and search, and closes the input; returns
-// everything printed. The engine must end with a legal answer for that position.
+// Sends input, then a final position and search, and closes the input once the
+// search has reached its depth and answered (the end of the input would stop
+// it); returns everything printed. The engine must end with a legal answer for
+// that position. No search in the input gets as deep: each meets a "stop".
 std::vector<std::string> answerAfter(const std::string& engine, const std::string& input,
                                      const std::string& finalPosition, int depth) {
   EngineSession session(engine);
   session.send(input);
   session.send("isready\n" + finalPosition + "\ngo depth " + std::to_string(depth) + "\n");
-  session.closeInput();
-  session.readFor(0);
   std::vector<std::string> rest;
+  session.readUntil("info depth " + std::to_string(depth) + " ", rest, Patience);
+  session.readUntil("bestmove ", rest, Patience);
+  session.closeInput();
   session.readUntil("no line starts like this", rest, Patience);
   EXPECT_EQ(session.waitForExit(Patience), 0) << engine;
   const std::vector<std::string> lines = splitLines(session.transcript());

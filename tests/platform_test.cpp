@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -12,16 +14,16 @@
 namespace {
 
 // A pipe whose read end feeds a LineReader.
-struct PipeFixture : testing::Test {
+struct PipeInput {
   int ends[2] = {-1, -1};
   LineReader reader{};
   char line[LineBufferSize];
 
-  void SetUp() override {
-    ASSERT_EQ(pipe(ends), 0);
+  PipeInput() {
+    if (pipe(ends) != 0) ADD_FAILURE() << "no pipe";
     reader.fd = ends[0];
   }
-  void TearDown() override {
+  ~PipeInput() {
     close(ends[0]);
     if (ends[1] >= 0) close(ends[1]);
   }
@@ -32,77 +34,144 @@ struct PipeFixture : testing::Test {
     close(ends[1]);
     ends[1] = -1;
   }
+  InputProbe probe() { return probeInput(reader); }
   std::string next() { return readLine(reader, line) ? std::string(line) : "<end>"; }
 };
 
-TEST_F(PipeFixture, ProbeSeesPendingLinesWithoutConsumingThem) {
-  EXPECT_EQ(probeInput(reader), InputProbe::Empty);
-  send("isready\nstop\n");
-  EXPECT_EQ(probeInput(reader), InputProbe::Pending);
-  EXPECT_EQ(probeInput(reader), InputProbe::Pending);
-  EXPECT_EQ(next(), "isready");
+TEST(LineInput, ProbeSeesPendingLinesWithoutConsumingThem) {
+  PipeInput in;
+  EXPECT_EQ(in.probe(), InputProbe::Empty);
+  in.send("isready\nstop\n");
+  EXPECT_EQ(in.probe(), InputProbe::Pending);
+  EXPECT_EQ(in.probe(), InputProbe::Pending);
+  EXPECT_EQ(in.next(), "isready");
   // The second line already sits in the reader's buffer; the probe must see it.
-  EXPECT_EQ(probeInput(reader), InputProbe::Pending);
-  EXPECT_EQ(next(), "stop");
-  EXPECT_EQ(probeInput(reader), InputProbe::Empty);
+  EXPECT_EQ(in.probe(), InputProbe::Pending);
+  EXPECT_EQ(in.next(), "stop");
+  EXPECT_EQ(in.probe(), InputProbe::Empty);
 }
 
-TEST_F(PipeFixture, ProbeReportsEndOfInput) {
-  closeWriter();
-  EXPECT_EQ(probeInput(reader), InputProbe::Pending);  // a read would not block
-  EXPECT_EQ(next(), "<end>");
-  EXPECT_EQ(probeInput(reader), InputProbe::Ended);
-  EXPECT_EQ(next(), "<end>");
+TEST(LineInput, ProbeReportsEndOfInput) {
+  PipeInput in;
+  in.closeWriter();
+  EXPECT_EQ(in.probe(), InputProbe::Ended);
+  EXPECT_EQ(in.next(), "<end>");
+  EXPECT_EQ(in.probe(), InputProbe::Ended);
 }
 
-TEST_F(PipeFixture, LineEndingsAndSpacing) {
-  send("isready\r\n uci \r\na\rb\n\ngo\r");
-  closeWriter();
-  EXPECT_EQ(next(), "isready");
-  EXPECT_EQ(next(), " uci ");
-  EXPECT_EQ(next(), "a\rb");
-  EXPECT_EQ(next(), "");
-  EXPECT_EQ(next(), "go\r");  // a last line without newline keeps everything
-  EXPECT_EQ(next(), "<end>");
+// Lines that come in pieces: the probe keeps what has come, answers Empty
+// without waiting for the rest, and the line is whole once its end is there.
+struct ProbeStep {
+  const char* write;  // sent before the probe; null closes the writer
+  InputProbe probe;
+  const char* line;  // what readLine then gives, when the probe says Pending
+};
+
+struct PieceCase {
+  const char* name;
+  std::vector<ProbeStep> steps;
+};
+
+TEST(LineInput, ProbeWaitsForTheEndOfALineWithoutBlocking) {
+  constexpr const char* Close = nullptr;
+  const PieceCase cases[] = {
+      {"a line in two writes",
+       {{"isr", InputProbe::Empty, ""},
+        {"", InputProbe::Empty, ""},
+        {"eady\n", InputProbe::Pending, "isready"},
+        {"", InputProbe::Empty, ""}}},
+      {"CR LF in two writes",
+       {{"stop\r", InputProbe::Empty, ""}, {"\n", InputProbe::Pending, "stop"}}},
+      {"a whole line before a begun one",
+       {{"uci\nisr", InputProbe::Pending, "uci"},
+        {"", InputProbe::Empty, ""},
+        {"eady\r\n", InputProbe::Pending, "isready"}}},
+      {"a begun line at the end of the input",
+       {{"isr", InputProbe::Empty, ""},
+        {Close, InputProbe::Pending, "isr"},
+        {"", InputProbe::Ended, ""}}},
+  };
+  for (const PieceCase& c : cases) {
+    PipeInput in;
+    for (const ProbeStep& step : c.steps) {
+      if (!step.write)
+        in.closeWriter();
+      else if (*step.write)
+        in.send(step.write);
+      ASSERT_EQ(in.probe(), step.probe)
+          << c.name << ", after '" << (step.write ? step.write : "<close>") << "'";
+      if (step.probe == InputProbe::Pending) {
+        EXPECT_EQ(in.next(), step.line) << c.name;
+      }
+    }
+  }
 }
 
-TEST_F(PipeFixture, OverlongLinesAreSkippedWhole) {
+// A line too long to keep, arriving while the probe runs, goes whole; the line
+// after it comes through.
+TEST(LineInput, ProbeSkipsAnOverlongLineAsItComes) {
+  PipeInput in;
+  // The pipe holds less than this: the writer waits while the probe drains it.
+  std::thread writer([&] { in.send(std::string(3 * LineBufferSize, 'x') + "\nisready\n"); });
+  InputProbe probe = InputProbe::Empty;
+  for (int tries = 0; tries < 10000 && probe == InputProbe::Empty; ++tries) {
+    probe = in.probe();
+    if (probe == InputProbe::Empty) usleep(1000);
+  }
+  writer.join();
+  ASSERT_EQ(probe, InputProbe::Pending);
+  EXPECT_EQ(in.next(), "isready");
+}
+
+TEST(LineInput, LineEndingsAndSpacing) {
+  PipeInput in;
+  in.send("isready\r\n uci \r\na\rb\n\ngo\r");
+  in.closeWriter();
+  EXPECT_EQ(in.next(), "isready");
+  EXPECT_EQ(in.next(), " uci ");
+  EXPECT_EQ(in.next(), "a\rb");
+  EXPECT_EQ(in.next(), "");
+  EXPECT_EQ(in.next(), "go\r");  // a last line without newline keeps everything
+  EXPECT_EQ(in.next(), "<end>");
+}
+
+TEST(LineInput, OverlongLinesAreSkippedWhole) {
+  PipeInput in;
   std::string longest(LineBufferSize - 1, 'a');
   std::string tooLong(LineBufferSize, 'b');
   // Writer and reader run together: the pipe holds less than these lines.
   std::thread writer([&] {
-    send(longest + "\n" + tooLong + "\nisready\n" + tooLong);
-    closeWriter();
+    in.send(longest + "\n" + tooLong + "\nisready\n" + tooLong);
+    in.closeWriter();
   });
-  EXPECT_EQ(next(), longest);
-  EXPECT_EQ(next(), "isready");
-  EXPECT_EQ(next(), "<end>");
+  EXPECT_EQ(in.next(), longest);
+  EXPECT_EQ(in.next(), "isready");
+  EXPECT_EQ(in.next(), "<end>");
   writer.join();
 }
 
 // A GUI may hand the engine a file as its input: a file never makes a read
-// wait, so the probe must report its lines (and its end) as pending, or a search
-// would never read the "stop" that follows its "go".
-TEST(FileInput, ProbeReportsAFileAsAlwaysPending) {
+// wait, so the probe must report its lines and its end, or a search would never
+// read the "stop" that follows its "go".
+TEST(FileInput, ProbeReadsAFileToItsEnd) {
   char path[] = "/tmp/vell-platform-test-XXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   unlink(path);
-  const std::string text = "go infinite\nstop\n";
+  const std::string text = "go infinite\nstop";
   ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
   ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-  LineReader reader{};
+  static LineReader reader{};
   reader.fd = fd;
   static char line[LineBufferSize];
   EXPECT_EQ(probeInput(reader), InputProbe::Pending);
   ASSERT_TRUE(readLine(reader, line));
   EXPECT_STREQ(line, "go infinite");
-  EXPECT_EQ(probeInput(reader), InputProbe::Pending);
+  EXPECT_EQ(probeInput(reader), InputProbe::Pending) << "the last line, without its newline";
   ASSERT_TRUE(readLine(reader, line));
   EXPECT_STREQ(line, "stop");
-  EXPECT_EQ(probeInput(reader), InputProbe::Pending) << "at its end a file still never waits";
-  EXPECT_FALSE(readLine(reader, line));
   EXPECT_EQ(probeInput(reader), InputProbe::Ended);
+  EXPECT_FALSE(readLine(reader, line));
   close(fd);
 }
 

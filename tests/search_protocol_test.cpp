@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cputime.h"
 #include "processes.h"
 
 namespace {
@@ -45,11 +46,17 @@ long long field(const std::string& line, const std::string& word) {
   return at == std::string::npos ? -1 : std::stoll(line.substr(at + word.size() + 2));
 }
 
-// Runs a whole session with input closed at the end; the engine must exit with 0.
+// Runs a session of one search and ends the input once the answer is there
+// (before, the end of the input would stop the search); the engine must then
+// exit with 0. Everything it printed.
 std::vector<std::string> session(const std::string& engine, const std::string& input) {
-  EngineRun run = runEngine(engine, input, true, Patience);
-  EXPECT_EQ(run.exitCode, 0) << input;
-  return splitLines(run.output);
+  EngineSession run(engine);
+  run.send(input);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(run.readUntil("bestmove ", lines, Patience)) << input << run.transcript();
+  run.closeInput();
+  EXPECT_EQ(run.waitForExit(Patience), 0) << input;
+  return splitLines(run.transcript());
 }
 
 // Lines before the answer, and the answer itself last.
@@ -216,17 +223,66 @@ TEST_P(Search, QuitDuringASearchPrintsNoAnswer) {
   EXPECT_EQ(engine.transcript().find("bestmove"), std::string::npos);
 }
 
-// With the input at its end nobody can stop an infinite or ponder search, so it
-// stops; a search with a limit runs to it. Either way the program then ends.
-TEST_P(Search, EndOfInputDuringASearch) {
-  for (const char* go : {"go infinite", "go ponder", "go depth 6"}) {
-    auto lines = session(GetParam(), std::string("position startpos\n") + go + "\n");
-    ASSERT_FALSE(lines.empty()) << go;
-    EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << go;
-    EXPECT_TRUE(startsWith(lines.back(), "bestmove ")) << go;
+// The end of the input counts as "stop" for every search, whatever its mode and
+// flags, also for one that ended by itself and holds its answer: whoever started
+// it has gone. The answer comes at once, then the program ends.
+TEST_P(Search, EndOfInputStopsEverySearch) {
+  struct Case {
+    const char* setup;
+    const char* go;
+    const char* shown;  // a line to wait for before the input ends; null: 300 ms
+  };
+  const Case cases[] = {
+      {"position startpos", "go infinite", nullptr},
+      {"position startpos", "go ponder", nullptr},
+      {"position startpos", "go infinite depth 200", nullptr},
+      {"position startpos", "go ponder depth 200", nullptr},
+      {"position startpos", "go depth 3", nullptr},
+      {"position startpos", "go wtime 2000 btime 2000", nullptr},
+      {MateInTwo, "go infinite", "info depth 1 seldepth 1 "},       // holds its answer
+      {"position startpos", "go ponder depth 2", "info depth 2 "},  // holds its answer
+  };
+  for (const Case& c : cases) {
+    EngineSession engine(GetParam());
+    ASSERT_TRUE(engine.sendAndSync(std::string(c.setup) + "\n", Patience)) << engine.transcript();
+    engine.send(std::string(c.go) + "\n");
+    std::vector<std::string> lines;
+    if (c.shown)
+      EXPECT_TRUE(engine.readUntil(c.shown, lines, Patience)) << c.go << engine.transcript();
+    else
+      lines = engine.readFor(300);  // a short search may have answered already
+    const auto ended = std::chrono::steady_clock::now();
+    engine.closeInput();
+    if (countPrefix(lines, "bestmove ") == 0) {
+      EXPECT_TRUE(engine.readUntil("bestmove ", lines, 1000)) << c.go << engine.transcript();
+    }
+    EXPECT_LT(millisSince(ended), 1000) << c.go;
+    EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
+    EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1) << c.go;
   }
-  auto lines = session(GetParam(), "position startpos\ngo depth 6\n");
-  EXPECT_TRUE(startsWith(lines[lines.size() - 2], "info depth 6 ")) << lines[lines.size() - 2];
+}
+
+// A GUI may write a command and its line end separately. Meanwhile the search
+// goes on at its pace, and the command is answered once its end arrives.
+TEST_P(Search, APartialLineDoesNotStallTheSearch) {
+  constexpr int PartialMs = 500;
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
+  engine.send("go movetime 2000\n");
+  engine.readFor(300);
+  engine.send("isr");
+  const int64_t before = processTreeCpuMillis(engine.pid());
+  engine.readFor(PartialMs);
+  const int64_t worked = processTreeCpuMillis(engine.pid()) - before;
+  const auto completed = std::chrono::steady_clock::now();
+  engine.send("eady\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(completed), 500);
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0) << "readyok comes during the search";
+  // A stalled engine waits in a read and uses no processor time at all.
+  EXPECT_GT(worked, PartialMs / 5) << "the search went on while the line was incomplete";
+  searchLines(engine);
 }
 
 TEST_P(Search, ClockSearchAnswersWithinTheClock) {

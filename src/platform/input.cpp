@@ -9,21 +9,65 @@
 
 namespace {
 
-// Refills the chunk from the descriptor; false at end of input or on a read error.
-bool refill(LineReader& r) {
-  const int got = readSome(r.fd, r.chunk, int(sizeof r.chunk));
-  if (got <= 0) {
-    r.ended = true;
-    return false;
+int unread(const LineReader& r) { return r.chunkEnd - r.chunkStart; }
+
+const char* newlineIn(const LineReader& r) {
+  return static_cast<const char*>(std::memchr(r.chunk + r.chunkStart, '\n', size_t(unread(r))));
+}
+
+// Drops what has come of a line too long to keep, up to and with its newline.
+void dropOverlongLine(LineReader& r) {
+  if (!r.skipping) return;
+  const char* newline = newlineIn(r);
+  r.chunkStart = newline ? int(newline - r.chunk) + 1 : r.chunkEnd;
+  r.skipping = newline == nullptr;
+}
+
+// True when the chunk holds a line that can be taken at once: a whole one, or
+// the last one, without its newline, once the input has ended.
+bool lineBuffered(LineReader& r) {
+  dropOverlongLine(r);
+  if (r.skipping) return false;
+  return newlineIn(r) != nullptr || (r.ended && unread(r) > 0);
+}
+
+// Moves the unread part of a line to the front of the chunk. A full chunk
+// without a newline holds the start of a line too long to keep: it goes, and so
+// does the rest of that line as it comes.
+void makeRoom(LineReader& r) {
+  if (r.chunkStart > 0) {
+    std::memmove(r.chunk, r.chunk + r.chunkStart, size_t(unread(r)));
+    r.chunkEnd -= r.chunkStart;
+    r.chunkStart = 0;
   }
-  r.chunkStart = 0;
-  r.chunkEnd = got;
+  if (r.chunkEnd == int(sizeof r.chunk)) {
+    r.skipping = true;
+    r.chunkEnd = 0;
+  }
+}
+
+// Adds bytes from the descriptor to the chunk, waiting for them or taking only
+// what is ready; false when none came.
+bool refill(LineReader& r, bool wait) {
+  makeRoom(r);
+  char* const free = r.chunk + r.chunkEnd;
+  const int room = int(sizeof r.chunk) - r.chunkEnd;
+  const int got = wait ? readSome(r.fd, free, room) : readReady(r.fd, free, room);
+  if (got == InputEnded) r.ended = true;
+  if (got <= 0) return false;
+  r.chunkEnd += got;
   return true;
 }
 
-// Ends a line of length len, dropping the carriage return of a CR LF ending.
-void terminate(char* line, int len, bool endedByNewline) {
-  if (endedByNewline && len > 0 && line[len - 1] == '\r') --len;
+// Copies the buffered line (see lineBuffered) into line, dropping its newline
+// and the carriage return of a CR LF ending.
+void takeLine(LineReader& r, char* line) {
+  const char* begin = r.chunk + r.chunkStart;
+  const char* newline = newlineIn(r);
+  int len = newline ? int(newline - begin) : unread(r);
+  std::memcpy(line, begin, size_t(len));
+  r.chunkStart += newline ? len + 1 : len;
+  if (newline && len > 0 && line[len - 1] == '\r') --len;
   line[len] = '\0';
 }
 
@@ -37,38 +81,16 @@ void makeStreamsUnbuffered() {
 }
 
 bool readLine(LineReader& r, char* line) {
-  int len = 0;
-  bool tooLong = false;
-  for (;;) {
-    if (r.chunkStart == r.chunkEnd && (r.ended || !refill(r))) {
-      // A last line without a newline still counts, unless it overflowed.
-      if (len == 0 || tooLong) return false;
-      terminate(line, len, false);
-      return true;
-    }
-    const char* begin = r.chunk + r.chunkStart;
-    const char* newline = static_cast<const char*>(std::memchr(begin, '\n', r.chunkEnd - r.chunkStart));
-    int take = newline ? int(newline - begin) : r.chunkEnd - r.chunkStart;
-    if (!tooLong && len + take <= LineBufferSize - 1) {
-      std::memcpy(line + len, begin, take);
-      len += take;
-    } else {
-      tooLong = true;
-    }
-    r.chunkStart += take;
-    if (!newline) continue;
-    ++r.chunkStart;  // the newline itself
-    if (!tooLong) {
-      terminate(line, len, true);
-      return true;
-    }
-    len = 0;
-    tooLong = false;
+  while (!lineBuffered(r)) {
+    if (r.ended) return false;
+    refill(r, true);
   }
+  takeLine(r, line);
+  return true;
 }
 
 InputProbe probeInput(LineReader& r) {
-  if (r.chunkStart < r.chunkEnd) return InputProbe::Pending;
-  if (r.ended) return InputProbe::Ended;
-  return readWouldNotWait(r.fd) ? InputProbe::Pending : InputProbe::Empty;
+  if (!lineBuffered(r) && !r.ended) refill(r, false);
+  if (lineBuffered(r)) return InputProbe::Pending;
+  return r.ended ? InputProbe::Ended : InputProbe::Empty;
 }

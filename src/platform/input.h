@@ -1,17 +1,19 @@
 // Protocol input: whole lines read straight from a descriptor through a buffer of
-// our own, and a probe that tells, without blocking, whether reading would find
-// something. No line can hide in a stdio buffer where the probe would miss it.
+// our own, and a probe that tells, without blocking, whether a whole line is
+// there. No line can hide in a stdio buffer where the probe would miss it.
 #pragma once
 
 // A line buffer holds up to LineBufferSize - 1 characters and a terminating NUL.
 inline constexpr int LineBufferSize = 65536;
 
 struct LineReader {
-  int fd;             // C runtime descriptor of the input
-  int chunkStart;     // next unread byte of chunk
-  int chunkEnd;       // end of the bytes read so far
-  bool ended;         // the descriptor reported end of input (or an error)
-  char chunk[4096];
+  int fd;          // C runtime descriptor of the input
+  int chunkStart;  // next unread byte of chunk
+  int chunkEnd;    // end of the bytes read so far
+  bool ended;      // the descriptor reported end of input (or an error)
+  // Room for the longest line with its newline: a line that does not fit is too long.
+  char chunk[LineBufferSize];
+  bool skipping = false;  // the bytes up to the next newline end a line too long to keep
 };
 
 // The reader on descriptor 0.
@@ -27,6 +29,9 @@ bool readLine(LineReader& reader, char* line);
 
 enum class InputProbe { Empty, Pending, Ended };
 
-// Never blocks and consumes nothing. Pending means a read would not block (it may
-// still find the end of input); Ended means readLine has already met the end.
+// Never blocks. Takes into the reader whatever bytes are waiting, and tells
+// whether readLine would now return at once: Pending when a whole line is there
+// (or the last line, without its newline, at the end of the input), Ended when
+// the input has ended and no line is left, Empty otherwise, also while only the
+// first part of a line has come.
 InputProbe probeInput(LineReader& reader);

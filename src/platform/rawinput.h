@@ -1,11 +1,15 @@
 // What each operating system supplies to the line reader: raw reads from a
-// descriptor and a test whether a read would wait. Used by input.cpp only.
+// descriptor, one that waits and one that does not. Used by input.cpp only.
 #pragma once
 
+// What both reads return at the end of the input, or on an error.
+inline constexpr int InputEnded = -1;
+
 // Reads up to size bytes from descriptor fd into buffer, waiting for at least
-// one; the count read, or 0 at end of input or on an error.
+// one; the count read, or InputEnded.
 int readSome(int fd, char* buffer, int size);
 
-// True when a read from fd would return at once: bytes are waiting, the input
-// has ended, or fd is a file, which never makes a reader wait.
-bool readWouldNotWait(int fd);
+// Reads up to size bytes of what fd has ready, without waiting: the count read,
+// 0 when nothing is ready, or InputEnded. A terminal or console counts as ready
+// only once a whole typed line can be read.
+int readReady(int fd, char* buffer, int size);

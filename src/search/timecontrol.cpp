@@ -51,12 +51,11 @@ double moveTimeBudget() {
   return (double(movetime) - double(timeBudget.overhead)) * factor / 1000.0;
 }
 
-// Nobody can stop an infinite search or an unanswered ponder search once the
-// input has ended, so they stop now; every other search runs to its limit.
+// The end of the input counts as "stop", whatever the search: whoever started
+// it has gone, and nobody reads its lines any more.
 void noteInputEnded() {
   inputEnded = true;
-  const bool pondering = searchMode == (ModePonder | ModeClock) && !searchLimits.ponderhitReceived;
-  if (searchMode == ModeInfinite || pondering) searchLimits.stopRequested = 1;
+  searchLimits.stopRequested = 1;
 }
 
 // True when a limit of the current mode ends the search; polls the input when

@@ -94,7 +94,8 @@ void allocateTime(Colour sideToMove);
 // must end. Called every 1024 nodes and between iterations.
 void checkTime();
 
-// Hands one pending input line, if any, to pollLineHandler.
+// Hands one pending input line, if any, to pollLineHandler; never waits for
+// the rest of a line that has only begun. The end of the input stops the search.
 void pollInput();
 
 // Before a ponder or infinite search that ended by itself may answer: waits for

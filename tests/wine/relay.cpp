@@ -1,12 +1,16 @@
-// relay.exe PROGRAM: starts PROGRAM on two anonymous pipes made here and relays
-// this process's standard input to it and its standard output back, byte for
-// byte; exits with PROGRAM's exit code.
+// relay.exe [--empty-messages] PROGRAM: starts PROGRAM on pipes made here and
+// relays this process's standard input to it and its standard output back,
+// byte for byte; exits with PROGRAM's exit code.
 //
 // The Wine tests start every Windows engine through it. Under Wine an engine
 // whose standard input is a Unix pipe cannot peek at that pipe (PeekNamedPipe
-// fails with ERROR_NOT_SUPPORTED), so it would never see "stop" during a search;
-// a pipe made by CreatePipe behaves as under a Windows GUI, which starts its
-// engines the same way.
+// fails with ERROR_NOT_SUPPORTED) and must read it otherwise; a pipe made by
+// CreatePipe behaves as under a Windows GUI, which starts its engines the same
+// way. With --empty-messages the program reads a message-mode named pipe, and
+// every piece of input comes after a message of no bytes: the program's reads
+// return no bytes now and then while its input goes on, which is what a GUI
+// that writes no bytes causes on Windows (Wine drops such writes on the plain
+// pipes).
 #include <windows.h>
 
 #include <string>
@@ -16,18 +20,21 @@ namespace {
 struct Relay {
   HANDLE toProgram;    // write end of the program's standard input
   HANDLE fromProgram;  // read end of its standard output
+  bool emptyMessages;  // an empty message before every piece of input
 };
 
 // Copies this process's standard input to the program until the input ends,
 // then closes the pipe so that the program meets the end of its input too.
 DWORD WINAPI relayInput(LPVOID context) {
-  const HANDLE toProgram = static_cast<Relay*>(context)->toProgram;
+  const Relay& relay = *static_cast<Relay*>(context);
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   char buffer[4096];
   DWORD got = 0, put = 0;
-  while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    if (!WriteFile(toProgram, buffer, got, &put, nullptr)) break;
-  CloseHandle(toProgram);
+  while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    if (relay.emptyMessages && !WriteFile(relay.toProgram, buffer, 0, &put, nullptr)) break;
+    if (!WriteFile(relay.toProgram, buffer, got, &put, nullptr)) break;
+  }
+  CloseHandle(relay.toProgram);
   return 0;
 }
 
@@ -53,28 +60,42 @@ bool makePipe(HANDLE& programEnd, HANDLE& ownEnd, bool programReads) {
   return SetHandleInformation(ownEnd, HANDLE_FLAG_INHERIT, 0);
 }
 
+// Makes a message-mode pipe that the program reads, as makePipe does.
+bool makeMessagePipe(HANDLE& programEnd, HANDLE& ownEnd) {
+  const std::string name = "\\\\.\\pipe\\vell-relay-" + std::to_string(GetCurrentProcessId());
+  ownEnd = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_MESSAGE | PIPE_WAIT, 1,
+                            4096, 4096, 0, nullptr);
+  if (ownEnd == INVALID_HANDLE_VALUE) return false;
+  SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  programEnd = CreateFileA(name.c_str(), GENERIC_READ, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+  return programEnd != INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    const char usage[] = "usage: relay.exe PROGRAM\n";
+  const bool emptyMessages = argc == 3 && std::string(argv[1]) == "--empty-messages";
+  if (argc != 2 && !emptyMessages) {
+    const char usage[] = "usage: relay.exe [--empty-messages] PROGRAM\n";
     DWORD put = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), usage, sizeof usage - 1, &put, nullptr);
     return 2;
   }
+  const char* const path = argv[argc - 1];
   Relay relay;
+  relay.emptyMessages = emptyMessages;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  if (!makePipe(startup.hStdInput, relay.toProgram, true) ||
-      !makePipe(startup.hStdOutput, relay.fromProgram, false))
-    return 125;
+  const bool inputMade = emptyMessages ? makeMessagePipe(startup.hStdInput, relay.toProgram)
+                                       : makePipe(startup.hStdInput, relay.toProgram, true);
+  if (!inputMade || !makePipe(startup.hStdOutput, relay.fromProgram, false)) return 125;
 
-  std::string commandLine = std::string("\"") + argv[1] + "\"";
+  std::string commandLine = std::string("\"") + path + "\"";
   PROCESS_INFORMATION program{};
-  if (!CreateProcessA(argv[1], &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &program))
+  if (!CreateProcessA(path, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &program))
     return 127;
   // Only the program holds its ends now: its exit closes its output.
   CloseHandle(startup.hStdInput);

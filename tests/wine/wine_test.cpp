@@ -1,8 +1,10 @@
 // The Windows builds under Wine. Each engine starts through the pipe relay, as a
 // Windows GUI starts it, and must answer as its Linux twin (the build with the
 // same name) does: the same identification and the same trees. The commands
-// that reach a running search must reach it. vell-tool.exe must print the Linux
-// bench counts, and every program may import Windows' own DLLs only.
+// that reach a running search must reach it, also on a Unix pipe, at a console
+// and on a pipe that delivers reads of no bytes; the end of the input stops any
+// search. vell-tool.exe must print the Linux bench counts, and every program may
+// import Windows' own DLLs only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cputime.h"
 #include "processes.h"
 
 namespace {
@@ -20,6 +23,12 @@ namespace {
 constexpr int StartPatience = 300000;  // ms
 constexpr int Patience = 60000;        // ms, once the engine answers
 constexpr int Prompt = 5000;           // ms, from "stop" or "ponderhit" to the answer
+
+int millisSince(std::chrono::steady_clock::time_point start) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now() - start)
+                 .count());
+}
 
 bool startsWith(const std::string& line, const std::string& prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
@@ -83,9 +92,38 @@ bool answersPromptly(EngineSession& engine, const std::string& command) {
   return answered && waited <= Prompt;
 }
 
+// A command written in two parts, during a search: the search goes on at its
+// pace while the first part waits, and the command is answered once the line
+// ends. Lines end with lineEnd.
+void expectPartialLineKeepsThePace(EngineSession& engine, const std::string& lineEnd) {
+  constexpr int PartialMs = 500;
+  engine.send("position startpos" + lineEnd + "go movetime 3000" + lineEnd);
+  engine.readFor(500);
+  engine.send("isr");
+  const int64_t before = processTreeCpuMillis(engine.pid());
+  engine.readFor(PartialMs);
+  const int64_t worked = processTreeCpuMillis(engine.pid()) - before;
+  const auto completed = std::chrono::steady_clock::now();
+  engine.send("eady" + lineEnd);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(completed), 1000);
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0) << "readyok comes during the search";
+  // A stalled engine waits in a read and uses no processor time at all.
+  EXPECT_GT(worked, PartialMs / 5) << "the search went on while the line was incomplete";
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+}
+
 class WindowsEngine : public testing::TestWithParam<std::string> {
  protected:
   std::string linuxTwin() const { return std::string(VELL_LINUX_BUILD) + "/" + fileName(GetParam()); }
+  // The same engine started another way: "direct" on the input this process
+  // gives it, or "empty-messages" behind the relay (see windows-tests.cmake).
+  std::string startedBy(const std::string& way) const {
+    const std::string& relayed = GetParam();
+    const size_t slash = relayed.rfind('/');
+    return relayed.substr(0, slash) + "/" + way + relayed.substr(slash);
+  }
 };
 
 TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
@@ -111,15 +149,115 @@ TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
   EXPECT_EQ(countPrefix(withoutCarriageReturns(windows.readFor(100)), "bestmove"), 0);
 }
 
-// Nobody can stop an infinite search once the input has ended, so it answers,
-// and the program ends.
-TEST_P(WindowsEngine, EndOfInputEndsTheProgram) {
-  EngineRun run = runEngine(GetParam(), "position startpos\ngo infinite\n", true, StartPatience);
-  EXPECT_EQ(run.exitCode, 0);
-  const auto lines = withoutCarriageReturns(splitLines(run.output));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
-  EXPECT_TRUE(startsWith(lines.back(), "bestmove ")) << run.output;
+// The end of the input counts as "stop" for every search, whatever its mode and
+// flags, also for one that holds its answer: the answer comes at once, then the
+// program ends.
+TEST_P(WindowsEngine, EndOfInputStopsEverySearch) {
+  struct Case {
+    const char* setup;
+    const char* go;
+    const char* shown;  // a line to wait for before the input ends; null: 500 ms
+  };
+  const Case cases[] = {
+      {"position startpos", "go infinite", nullptr},
+      {"position startpos", "go ponder", nullptr},
+      {"position startpos", "go infinite depth 200", nullptr},
+      {"position startpos", "go ponder depth 200", nullptr},
+      {"position startpos", "go depth 3", nullptr},
+      {"position startpos", "go wtime 2000 btime 2000", nullptr},
+      {"position startpos", "go ponder depth 2", "info depth 2 "},  // holds its answer
+  };
+  for (const Case& c : cases) {
+    EngineSession engine(GetParam());
+    ASSERT_TRUE(engine.sendAndSync(std::string(c.setup) + "\n", StartPatience))
+        << engine.transcript();
+    engine.send(std::string(c.go) + "\n");
+    std::vector<std::string> lines;
+    if (c.shown)
+      EXPECT_TRUE(engine.readUntil(c.shown, lines, Patience)) << c.go << engine.transcript();
+    else
+      lines = engine.readFor(500);  // a short search may have answered already
+    const auto ended = std::chrono::steady_clock::now();
+    engine.closeInput();
+    if (countPrefix(lines, "bestmove ") == 0) {
+      EXPECT_TRUE(engine.readUntil("bestmove ", lines, Prompt)) << c.go << engine.transcript();
+    }
+    EXPECT_LT(millisSince(ended), 1000) << c.go;
+    EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
+    EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1) << c.go;
+  }
+}
+
+TEST_P(WindowsEngine, APartialLineDoesNotStallTheSearch) {
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("", StartPatience)) << engine.transcript();
+  expectPartialLineKeepsThePace(engine, "\n");
+}
+
+// On a plain Unix pipe, as a Linux GUI starts it, the engine cannot peek at its
+// input and reads it on a thread of its own: commands reach a running search,
+// lines may come in parts, and the end of the input (a read of no bytes there)
+// stops the search and the program.
+TEST_P(WindowsEngine, ReadsAUnixPipeWithoutTheRelay) {
+  EngineSession engine(startedBy("direct"));
+  ASSERT_TRUE(engine.sendAndSync("position startpos\n", StartPatience)) << engine.transcript();
+  engine.send("go infinite\n");
+  EXPECT_EQ(countPrefix(engine.readFor(1000), "bestmove"), 0)
+      << "an infinite search waits for stop";
+  EXPECT_TRUE(engine.sendAndSync("", Prompt)) << "isready during the search";
+  const auto stopped = std::chrono::steady_clock::now();
+  std::vector<std::string> lines;
+  engine.send("stop\n");
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(stopped), 1000);
+  expectPartialLineKeepsThePace(engine, "\n");
+  engine.send("go infinite\n");
+  engine.readFor(500);
+  const auto ended = std::chrono::steady_clock::now();
+  engine.closeInput();
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(ended), 1000);
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+}
+
+// At a console (Wine's, on a terminal) the engine reads whole typed lines. The
+// release of Enter stays queued after every line, and must not make a timed
+// search wait for the next line before it may answer; a line still being typed
+// must not stall a search either. A line ends with Enter, a carriage return.
+TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
+  EngineSession engine(startedBy("direct"), EngineInput::Terminal);
+  // What is typed before Wine's console takes over the terminal reaches it with
+  // its Enter turned into a line feed, which ends no line: "isready" is typed
+  // until the console answers, then the answers to the earlier tries pass.
+  std::vector<std::string> lines;
+  const auto begun = std::chrono::steady_clock::now();
+  bool ready = false;
+  while (!ready && millisSince(begun) < StartPatience) {
+    engine.send("isready\r");
+    ready = engine.readUntil("readyok", lines, 2000);
+  }
+  ASSERT_TRUE(ready) << engine.transcript();
+  engine.readFor(1000);
+  const auto started = std::chrono::steady_clock::now();
+  engine.send("position startpos\rgo movetime 1000\r");
+  ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(started), 1000 + Prompt);
+  expectPartialLineKeepsThePace(engine, "\r");
+  engine.send("quit\r");
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+}
+
+// A read of no bytes from a pipe means that the GUI wrote no bytes, not that the
+// input has ended.
+TEST_P(WindowsEngine, ReadsOfNoBytesDoNotEndTheInput) {
+  EngineSession engine(startedBy("empty-messages"));
+  ASSERT_TRUE(engine.sendAndSync("uci\n", StartPatience)) << engine.transcript();
+  engine.send("position startpos\ngo infinite\n");
+  EXPECT_EQ(countPrefix(engine.readFor(1000), "bestmove"), 0)
+      << "an infinite search waits for stop";
+  EXPECT_TRUE(answersPromptly(engine, "stop\n")) << engine.transcript();
+  engine.closeInput();
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, WindowsEngine, testing::ValuesIn(enginePaths()),

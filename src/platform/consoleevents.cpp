@@ -1,0 +1,38 @@
+// The console queue rule: a whole line is there once Enter has been pressed;
+// released keys (but Alt with a character), focus, menu, mouse and window events
+// never become input.
+#include "platform/consoleevents.h"
+
+namespace {
+
+constexpr uint16_t Enter = '\r';
+
+// True for an event that a read would take as input, or as an edit of the line.
+bool becomesInput(const ConsoleEvent& e, bool lineMode) {
+  if (e.kind != ConsoleEventKind::Key) return false;
+  if (!e.keyDown) return e.virtualKey == AltKey && e.character != 0;
+  return lineMode || e.character != 0;
+}
+
+bool endsLine(const ConsoleEvent& e, bool lineMode) {
+  if (!becomesInput(e, lineMode)) return false;
+  return !lineMode || e.character == Enter;
+}
+
+}  // namespace
+
+ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode,
+                                 bool moreQueued) {
+  ConsoleVerdict verdict{0, false};
+  // Only the head goes: removing events from the middle would mean taking the
+  // queue apart while keys may still arrive behind it.
+  while (verdict.dropCount < count && !becomesInput(events[verdict.dropCount], lineMode))
+    ++verdict.dropCount;
+  for (int i = verdict.dropCount; i < count && !verdict.readable; ++i)
+    verdict.readable = endsLine(events[i], lineMode);
+  // A queue longer than the events seen holds keys beyond them, where Enter
+  // may be: a read then waits at most for the rest of a long typed line, which
+  // is safer than never reading it.
+  if (moreQueued && verdict.dropCount < count) verdict.readable = true;
+  return verdict;
+}

@@ -1,0 +1,31 @@
+// The rule that decides, from the events queued in a console's input, whether a
+// read returns without waiting and which events can go: a plain record of the
+// events, so that the rule is the same code on every system and testable on any.
+#pragma once
+
+#include <cstdint>
+
+enum class ConsoleEventKind : uint8_t { Key, Mouse, WindowSize, Menu, Focus };
+
+struct ConsoleEvent {
+  ConsoleEventKind kind;
+  bool keyDown;         // for a key: pressed rather than released
+  uint16_t virtualKey;  // for a key: its Windows virtual-key code
+  uint16_t character;   // for a key: the UTF-16 character it types, 0 for none
+};
+
+// The virtual-key code of Alt. A character typed as Alt and digits on the number
+// pad comes with the release of Alt.
+inline constexpr uint16_t AltKey = 0x12;
+
+struct ConsoleVerdict {
+  int dropCount;  // events at the head of the queue that can never become input
+  bool readable;  // a read returns at once: in line mode, with a whole line
+};
+
+// The head of a console's input queue, events[0] first. moreQueued tells that
+// the queue holds more events than these. In line mode a read waits for Enter,
+// and keys without a character still edit the line (the arrows, Delete); else a
+// read returns with the first typed character.
+ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode,
+                                 bool moreQueued);

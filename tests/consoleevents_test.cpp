@@ -1,0 +1,125 @@
+// The console queue rule over recorded queues: when a read returns at once, and
+// which events at the head of the queue can go without losing a typed character.
+#include "platform/consoleevents.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Queue = std::vector<ConsoleEvent>;
+
+constexpr uint16_t EnterKey = 0x0D, ShiftKey = 0x10, LeftKey = 0x25;
+
+ConsoleEvent key(bool down, uint16_t virtualKey, uint16_t character) {
+  return {ConsoleEventKind::Key, down, virtualKey, character};
+}
+ConsoleEvent other(ConsoleEventKind kind) { return {kind, false, 0, 0}; }
+
+// Each character pressed and released, as a console records typing.
+Queue typed(const std::string& text) {
+  Queue q;
+  for (char c : text) {
+    const uint16_t vk =
+        c == '\r' ? EnterKey : uint16_t(std::toupper(static_cast<unsigned char>(c)));
+    q.push_back(key(true, vk, uint16_t(c)));
+    q.push_back(key(false, vk, uint16_t(c)));
+  }
+  return q;
+}
+
+Queue operator+(Queue a, const Queue& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const ConsoleEvent EnterReleased = key(false, EnterKey, '\r');
+const ConsoleEvent Focus = other(ConsoleEventKind::Focus);
+const ConsoleEvent Menu = other(ConsoleEventKind::Menu);
+const ConsoleEvent Mouse = other(ConsoleEventKind::Mouse);
+const ConsoleEvent WindowSize = other(ConsoleEventKind::WindowSize);
+const Queue ShiftTapped = {key(true, ShiftKey, 0), key(false, ShiftKey, 0)};
+
+struct QueueCase {
+  const char* name;
+  Queue queue;
+  bool lineMode;
+  bool moreQueued;
+  int dropCount;
+  bool readable;
+};
+
+TEST(ConsoleQueue, AWholeLineIsThereOnceEnterIsPressed) {
+  const QueueCase cases[] = {
+      {"nothing queued", {}, true, false, 0, false},
+      // What the read of the last line left behind: once it kept the probe
+      // "pending" and made the next read wait for a whole new line.
+      {"the release of the last Enter", {EnterReleased}, true, false, 1, false},
+      {"focus and menu events", {Focus, Menu, Focus}, true, false, 3, false},
+      {"mouse and window events", {Mouse, WindowSize}, true, false, 2, false},
+      {"a line begun", typed("isr"), true, false, 0, false},
+      {"a line begun behind leftovers", Queue{EnterReleased, Focus} + typed("isr"), true, false, 2,
+       false},
+      {"a whole line", typed("isready\r"), true, false, 0, true},
+      {"a whole line behind leftovers", Queue{EnterReleased, Menu} + typed("stop\r"), true, false,
+       2, true},
+      // Only the head goes: what lies between the keys stays until a read.
+      {"leftovers inside a line", typed("st") + Queue{Focus} + typed("op\r"), true, false, 0, true},
+      {"Enter pressed but not yet released", typed("uci") + Queue{key(true, EnterKey, '\r')}, true,
+       false, 0, true},
+      // Keys without a character still edit a line: they stay.
+      {"an arrow key", Queue{key(true, LeftKey, 0)} + typed("x"), true, false, 0, false},
+      {"a shift key", ShiftTapped, true, false, 0, false},
+      // Alt and digits on the number pad type their character as Alt is released.
+      {"a character typed with Alt", Queue{key(false, AltKey, 0xE9)} + typed("\r"), true, false, 0,
+       true},
+      {"Alt released without a character", Queue{key(false, AltKey, 0)}, true, false, 1, false},
+      // Enter may lie beyond the events seen.
+      {"more keys than seen", typed("position"), true, true, 0, true},
+      {"more events than seen, these all leftovers", {Focus, EnterReleased}, true, true, 2, false},
+      // Without line mode a read returns with the first character.
+      {"a character, not in line mode", Queue{EnterReleased, key(true, ShiftKey, 0)} + typed("a"),
+       false, false, 2, true},
+      {"a shift key, not in line mode", ShiftTapped, false, false, 2, false},
+  };
+  for (const QueueCase& c : cases) {
+    const ConsoleVerdict v =
+        judgeConsoleQueue(c.queue.data(), int(c.queue.size()), c.lineMode, c.moreQueued);
+    EXPECT_EQ(v.dropCount, c.dropCount) << c.name;
+    EXPECT_EQ(v.readable, c.readable) << c.name;
+  }
+}
+
+// Whatever the queue, the events dropped are never key presses, nor the release
+// of Alt with a character: no typed character can be lost.
+TEST(ConsoleQueue, NeverDropsATypedCharacter) {
+  const ConsoleEvent kinds[] = {key(true, 'A', 'a'),
+                                key(false, 'A', 'a'),
+                                key(true, EnterKey, '\r'),
+                                EnterReleased,
+                                key(true, ShiftKey, 0),
+                                key(false, AltKey, 0xE9),
+                                key(false, AltKey, 0),
+                                Focus,
+                                Menu,
+                                Mouse,
+                                WindowSize};
+  constexpr int KindCount = int(sizeof kinds / sizeof kinds[0]);
+  // Every queue of four events drawn from the kinds.
+  for (int code = 0; code < KindCount * KindCount * KindCount * KindCount; ++code) {
+    Queue q;
+    for (int n = code, i = 0; i < 4; ++i, n /= KindCount) q.push_back(kinds[n % KindCount]);
+    const ConsoleVerdict v = judgeConsoleQueue(q.data(), int(q.size()), true, false);
+    for (int i = 0; i < v.dropCount; ++i) {
+      const ConsoleEvent& e = q[size_t(i)];
+      const bool typesCharacter =
+          e.kind == ConsoleEventKind::Key && (e.keyDown || (e.virtualKey == AltKey && e.character));
+      EXPECT_FALSE(typesCharacter) << "queue " << code << ", event " << i;
+    }
+  }
+}
+
+}  // namespace
