@@ -20,11 +20,8 @@ bool startsWith(const std::string& line, const std::string& prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The lines of a whole session, input closed at its end.
 std::vector<std::string> session(const std::string& engine, const std::string& input) {
-  EngineRun run = runEngine(engine, input, true, Patience);
-  EXPECT_EQ(run.exitCode, 0) << input;
-  return splitLines(run.output);
+  return searchSession(engine, input, Patience);
 }
 
 // A line without its speed and time fields, the ones that differ between runs.

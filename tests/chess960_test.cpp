@@ -382,10 +382,8 @@ constexpr int Patience = 60000;  // ms; the 32-bit builds may run emulated
 class Chess960Engine : public testing::TestWithParam<std::string> {};
 
 std::string answerTo(const std::string& engine, const std::string& commands) {
-  EngineRun run =
-      runEngine(engine, "setoption name UCI_Chess960 value true\n" + commands, true, Patience);
-  EXPECT_EQ(run.exitCode, 0);
-  const std::vector<std::string> lines = splitLines(run.output);
+  const std::vector<std::string> lines =
+      searchSession(engine, "setoption name UCI_Chess960 value true\n" + commands, Patience);
   return lines.empty() ? std::string() : lines.back();
 }
 

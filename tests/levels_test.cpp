@@ -67,20 +67,19 @@ bool startsWith(const std::string& line, const std::string& prefix) {
 
 // The move an engine answers at the lowest level with the seed, after the moves.
 std::string levelMove(const std::string& engine, const std::string& position, uint64_t seed) {
-  EngineRun run = runEngine(engine,
-                            "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
-                                std::to_string(MinLevelElo) + "\nsetoption name Level Seed value " +
-                                std::to_string(seed) + "\nucinewgame\n" + position + "\ngo wtime 10000 btime 10000\n",
-                            true, Patience);
-  const auto lines = splitLines(run.output);
+  const auto lines = searchSession(engine,
+                                   "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
+                                       std::to_string(MinLevelElo) + "\nsetoption name Level Seed value " +
+                                       std::to_string(seed) + "\nucinewgame\n" + position +
+                                       "\ngo wtime 10000 btime 10000\n",
+                                   Patience);
   if (lines.empty() || !startsWith(lines.back(), "bestmove ")) return "";
   return lines.back().substr(9, lines.back().find(' ', 9) - 9);
 }
 
 // The score (cp) of a full-strength 'go depth 6' restricted to the moves.
 int scoreOf(const std::string& engine, const std::string& position, const std::string& moves) {
-  EngineRun run = runEngine(engine, position + "\ngo depth 6 searchmoves " + moves + "\n", true, Patience);
-  const auto lines = splitLines(run.output);
+  const auto lines = searchSession(engine, position + "\ngo depth 6 searchmoves " + moves + "\n", Patience);
   if (lines.size() < 2) return -100000;
   const std::string& result = lines[lines.size() - 2];
   const size_t at = result.find(" score cp ");

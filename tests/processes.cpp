@@ -1,6 +1,8 @@
 // Child-process plumbing for the tests that drive the built programs.
 #include "processes.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -161,6 +163,17 @@ ToolRun runTool(const std::string& arguments) {
   run.lines = splitLines(commandOutput(std::string(VELL_TOOL_PATH) + " " + arguments + " 2>/dev/null",
                                        &run.exitCode));
   return run;
+}
+
+std::vector<std::string> searchSession(const std::string& path, const std::string& input,
+                                       int timeoutMs) {
+  EngineSession engine(path);
+  engine.send(input);
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, timeoutMs)) << input << engine.transcript();
+  engine.closeInput();
+  EXPECT_EQ(engine.waitForExit(timeoutMs), 0) << input;
+  return splitLines(engine.transcript());
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

@@ -60,6 +60,13 @@ class EngineSession {
   std::string transcript_;
 };
 
+// Runs a session that ends with a search: writes input, reads until "bestmove",
+// then ends the input (which would stop a search still running) and waits for
+// the engine to exit. Every line the engine wrote, in order; a missing answer or
+// exit code other than 0 fails the calling test.
+std::vector<std::string> searchSession(const std::string& path, const std::string& input,
+                                       int timeoutMs = 60000);
+
 // A test-name label for an engine path: its file name with '_' for '-'.
 std::string engineLabel(const std::string& path);
 

@@ -50,13 +50,7 @@ long long field(const std::string& line, const std::string& word) {
 // (before, the end of the input would stop the search); the engine must then
 // exit with 0. Everything it printed.
 std::vector<std::string> session(const std::string& engine, const std::string& input) {
-  EngineSession run(engine);
-  run.send(input);
-  std::vector<std::string> lines;
-  EXPECT_TRUE(run.readUntil("bestmove ", lines, Patience)) << input << run.transcript();
-  run.closeInput();
-  EXPECT_EQ(run.waitForExit(Patience), 0) << input;
-  return splitLines(run.transcript());
+  return searchSession(engine, input, Patience);
 }
 
 // Lines before the answer, and the answer itself last.
@@ -211,7 +205,9 @@ TEST_P(Search, SpeedAfterPonderhitCountsTheWholeSearch) {
   const std::string& result = lines[lines.size() - 2];
   const long long nps = field(result, "nps"), searched = field(result, "nodes");
   EXPECT_GT(nps, 0) << result;
-  EXPECT_LE(nps * PonderMs / 1000, searched) << result;
+  // The engine's clock starts a little after the test sends "go"; 100 ms of
+  // slack keeps a busy machine from failing the test.
+  EXPECT_LE(nps * (PonderMs - 100) / 1000, searched) << result;
 }
 
 TEST_P(Search, QuitDuringASearchPrintsNoAnswer) {
