@@ -17,9 +17,9 @@ struct LevelPoint {
 };
 constexpr LevelPoint LevelPoints[] = {
     {MinLevelElo, {6, 2000, 3, 55, 250}},
-    {1600, {5, 4000, 3, 38, 200}},
+    {1600, {5, 5000, 3, 32, 200}},
     {1850, {4, 10000, 4, 20, 140}},
-    {MaxLevelElo, {3, 30000, 4, 6, 60}},
+    {MaxLevelElo, {2, 60000, 5, 3, 30}},
 };
 
 // A lead from which the game counts as won: no choice may fall below it.
