@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "board/build.h"
+
 enum TrafficLimit : int32_t {
   TrafficUltrafast = 0,
   TrafficFast = 1,
@@ -20,7 +22,7 @@ struct EngineOptions {
   int32_t moveOverhead;  // ms kept back from the clock for the answer to reach the GUI
 };
 
-inline constexpr int32_t DefaultHashMb = 64;
+inline constexpr int32_t DefaultHashMb = HashDefaultMb;
 inline constexpr int32_t MaxMultiPv = 64;
 inline constexpr int32_t DefaultMoveOverheadMs = 50;
 inline constexpr int32_t MaxMoveOverheadMs = 5000;
