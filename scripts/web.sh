@@ -83,6 +83,6 @@ case "$command" in
     build_engine
     assemble_site
     echo "web: open http://127.0.0.1:$command/ in a browser; Ctrl-C stops the server" >&2
-    exec node web/tools/serve.js "$site" "$command"
+    exec node web/tools/serve.cjs "$site" "$command"
     ;;
 esac

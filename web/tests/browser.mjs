@@ -5,12 +5,13 @@ import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 const require = createRequire(import.meta.url);
 const { chromium } = require("playwright-core");
-const { serve } = require("../tools/serve.js");
+const { serve } = require("../tools/serve.cjs");
 
-export const SiteDir = process.env.VELL_WEB_SITE || path.resolve(import.meta.dirname ?? ".", "../../dist/web");
+export const SiteDir = process.env.VELL_WEB_SITE || path.resolve(fileURLToPath(new URL(".", import.meta.url)), "../../dist/web");
 const ChromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
 
 // Flags that keep Chromium from reaching out to any service of its own.

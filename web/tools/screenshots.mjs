@@ -2,9 +2,10 @@
 // docs/web-analysis.png) and one at a phone's width (docs/web-phone.png).
 //   node web/tools/screenshots.mjs
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 import { clickMove, dragMove, listedMoves, startBrowser } from "../tests/browser.mjs";
 
-const docs = path.resolve(import.meta.dirname, "../../docs");
+const docs = path.resolve(fileURLToPath(new URL(".", import.meta.url)), "../../docs");
 
 async function waitForMoves(page, count) {
   await page.waitForFunction((n) => document.querySelectorAll("#moves .san").length >= n, count, { timeout: 30000 });

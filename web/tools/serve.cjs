@@ -1,6 +1,6 @@
 // A small static file server for the built site, on 127.0.0.1 only. Used by
 // scripts/web.sh to serve dist/web/ and by the browser tests.
-//   node web/tools/serve.js DIR [PORT]      (PORT 0 picks a free one)
+//   node web/tools/serve.cjs DIR [PORT]      (PORT 0 picks a free one)
 // Prints "serving http://127.0.0.1:PORT/" once it listens.
 "use strict";
 const fs = require("fs");
@@ -50,7 +50,7 @@ function serve(root, port, onListening) {
 if (require.main === module) {
   const [root, port = "8080"] = process.argv.slice(2);
   if (!root) {
-    process.stderr.write("usage: node serve.js DIR [PORT]\n");
+    process.stderr.write("usage: node serve.cjs DIR [PORT]\n");
     process.exit(2);
   }
   serve(root, Number(port), (_, actual) => console.log(`serving http://127.0.0.1:${actual}/`));

@@ -1,14 +1,14 @@
 // Runs the WebAssembly engine under node as a console UCI engine: standard input
 // goes to its line queue, its protocol lines to standard output. For the bench,
 // the speed comparison and trying the build by hand.
-//   node web/node/uci.js path/to/vell.js
+//   node web/node/uci.cjs path/to/vell.js
 "use strict";
 const path = require("path");
 const readline = require("readline");
 
 const modulePath = process.argv[2];
 if (!modulePath) {
-  process.stderr.write("usage: node uci.js path/to/vell.js\n");
+  process.stderr.write("usage: node uci.cjs path/to/vell.js\n");
   process.exit(2);
 }
 const createVell = require(path.resolve(modulePath));
