@@ -21,7 +21,7 @@ target_compile_options(vell-core-web PUBLIC -fexceptions)
 set(VELL_WEB_LINK_OPTIONS
   -fexceptions
   -sASYNCIFY=1
-  "-sASYNCIFY_STACK_SIZE=65536"
+  "-sASYNCIFY_STACK_SIZE=1048576"
   -sALLOW_MEMORY_GROWTH=1
   "-sMAXIMUM_MEMORY=1024MB"
   "-sTOTAL_STACK=8MB"

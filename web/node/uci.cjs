@@ -13,10 +13,19 @@ if (!modulePath) {
 }
 const createVell = require(path.resolve(modulePath));
 
+let started = false;
 createVell({
   print: (line) => process.stdout.write(line + "\n"),
   printErr: (line) => process.stderr.write(line + "\n"),
+  // "quit" ends the engine, and with it this program. The module calls this
+  // once before, too, when its main function suspends to wait for input: that
+  // exit must only unwind the start-up, as it does by default.
+  quit: (status, toThrow) => {
+    if (!started) throw toThrow;
+    process.exit(status);
+  },
 }).then((engine) => {
+  started = true;
   const input = readline.createInterface({ input: process.stdin, terminal: false });
   input.on("line", (line) => engine.sendLine(line));
   input.on("close", () => engine.closeInput());

@@ -52,14 +52,16 @@ export async function startBrowser() {
     origin,
     blocked,
     context,
-    // A page of the site that has found its engine ready.
-    async openPage(viewport) {
+    // A page of the site that has found its engine ready; prepare(page) runs
+    // before it loads, and then the page is returned at once.
+    async openPage(viewport, prepare) {
       const page = pages.length ? pages.shift() : await context.newPage();
       if (viewport) await page.setViewportSize(viewport);
       page.errors = [];
       page.on("pageerror", (error) => page.errors.push(error.message));
+      if (prepare) await prepare(page);
       await page.goto(origin + "/");
-      await page.waitForSelector("body[data-engine='idle']", { timeout: 30000 });
+      if (!prepare) await page.waitForSelector("body[data-engine='idle']", { timeout: 30000 });
       return page;
     },
     async close() {

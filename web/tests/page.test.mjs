@@ -112,6 +112,15 @@ test("the page loads with nothing from elsewhere and the engine reports ready", 
   await page.close();
 });
 
+test("a page whose engine cannot be loaded says so", { timeout: 60000 }, async () => {
+  const page = await browser.openPage(undefined, (p) => p.route("**/engine/vell.js", (route) => route.abort()));
+  await page.waitForSelector("#error:not([hidden])", { timeout: 20000 });
+  assert.match(await page.textContent("#error"), /engine could not be loaded/);
+  assert.match(await page.textContent("#status"), /not available/);
+  assert.equal(await page.getAttribute("body", "data-engine"), "failed");
+  await page.close();
+});
+
 describe("playing", () => {
   test("a move by drag and a move by click each get a legal reply within the move time", { timeout: 60000 }, async () => {
     const page = await browser.openPage();
