@@ -138,6 +138,7 @@ describe("playing", () => {
       assert.equal(moves.length, count);
       assert.equal(replay(new Chess().fen(), moves).fen(), await shownFen(page));
       assert.match(await page.textContent("#status"), /Your move/);
+      assert.equal(await page.isHidden("#error"), true, "no illegal reply");
     }
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -185,6 +186,7 @@ describe("playing", () => {
     const moves = await listedMoves(page);
     const game = replay(new Chess().fen(), moves);
     assert.ok(game.isGameOver(), `the game ended, after ${moves.length} moves`);
+    assert.equal(await page.isHidden("#error"), true, "no illegal reply");
     assert.match(await page.textContent("#status"), /wins|draw/);
     await page.close();
   });
