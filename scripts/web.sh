@@ -73,7 +73,7 @@ case "$command" in
     build_engine
     assemble_site
     VELL_WEB_SITE=$root/$site VELL_WEB_TOOL=$root/$build/vell-tool.js VELL_NATIVE_TOOL=$(native_tool) \
-      node --test web/tests/
+      node --test web/tests/*.test.mjs
     ;;
   *)
     [[ "$command" =~ ^[0-9]+$ ]] || {
