@@ -4,8 +4,12 @@
 #                JavaScript (src/platform/web/input.js);
 #   vell-tool.js vell-tool for node, with the host's files (pgncheck).
 # Single-threaded, so that any static host serves it without special headers.
-# The search leaves its frames by exception, and reaches the event loop from
-# its input poll through Asyncify, which only the functions on that path need.
+# The search leaves its frames by exception (emscripten's JavaScript-based
+# exceptions: they cost at the driver's one try, not per node), and reaches the
+# event loop from its input poll through Asyncify. Asyncify finds by itself
+# which functions can be on the stack when the module suspends; lists of them
+# made by hand measured no faster, and would break silently when the search
+# gains a function.
 
 set(VELL_WEB_DIR ${PROJECT_SOURCE_DIR}/src/platform/web)
 
