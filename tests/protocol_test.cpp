@@ -44,6 +44,8 @@ std::vector<std::string> uciAnswer(const char* label) {
       "option name Ponder type check default false",
       "option name Move Overhead type spin default 50 min 0 max 5000",
       "option name Clear Hash type button",
+      "option name UCI_LimitStrength type check default false",
+      "option name UCI_Elo type spin default 2500 min 1350 max 2500",
       "uciok",
   };
 }

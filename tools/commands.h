@@ -7,3 +7,4 @@ int divideCommand(int argc, char** argv);
 int evalCommand(int argc, char** argv);
 int pgncheckCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);
+int matchCommand(int argc, char** argv);

@@ -13,20 +13,20 @@ struct ToolCommand {
 };
 
 constexpr ToolCommand ToolCommands[] = {
-    {"perft", perftCommand},
-    {"divide", divideCommand},
-    {"eval", evalCommand},
-    {"pgncheck", pgncheckCommand},
-    {"bench", benchCommand},
+    {"perft", perftCommand},       {"divide", divideCommand}, {"eval", evalCommand},
+    {"pgncheck", pgncheckCommand}, {"bench", benchCommand},   {"match", matchCommand},
 };
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: vell-tool perft <FEN|startpos> <depth>\n"
-               "       vell-tool divide <FEN|startpos> <depth>\n"
-               "       vell-tool eval <FEN|startpos>\n"
-               "       vell-tool pgncheck <file.pgn>\n"
-               "       vell-tool bench [depth]\n");
+  std::fprintf(
+      stderr,
+      "usage: vell-tool perft <FEN|startpos> <depth>\n"
+      "       vell-tool divide <FEN|startpos> <depth>\n"
+      "       vell-tool eval <FEN|startpos>\n"
+      "       vell-tool pgncheck <file.pgn>\n"
+      "       vell-tool bench [depth]\n"
+      "       vell-tool match --engine cmd=COMMAND ... --engine cmd=COMMAND ... [options]\n"
+      "                       (vell-tool match --help lists the options)\n");
   return 2;
 }
 

@@ -153,10 +153,10 @@ bool isRankChar(char c) { return c >= '1' && c <= '8'; }
 
 // What a SAN text asks for, before it is matched against the legal moves.
 struct SanPattern {
-  int castle;      // 0 none, 1 king side, 2 queen side
-  char piece;      // N, B, R, Q, K or P
-  int fromFile;    // -1 when not given
-  int fromRank;    // -1 when not given
+  int castle;    // 0 none, 1 king side, 2 queen side
+  char piece;    // N, B, R, Q, K or P
+  int fromFile;  // -1 when not given
+  int fromRank;  // -1 when not given
   Square to;
   char promotion;  // N, B, R, Q, or 0 when not given
 };
@@ -204,38 +204,6 @@ bool fitsPattern(const Position& pos, Move m, const SanPattern& p) {
 
 // ---------------------------------------------------------------------------
 // Replay
-
-// The position's identity for repetitions: its key, with the en-passant square
-// counted only when an en-passant capture is actually legal.
-uint64_t repetitionKey(Position& pos) {
-  if (pos.epSquare == NoSquare) return pos.key;
-  MoveList legal;
-  generateLegalMoves(pos, legal);
-  for (int i = 0; i < legal.count; ++i)
-    if (moveKind(legal.moves[i]) == MoveKindEnPassant) return pos.key;
-  return pos.key ^ epKeys[pos.epSquare] ^ epKeys[NoSquare];
-}
-
-// Neither side can ever mate: kings alone, a single minor piece, or bishops
-// that all stand on squares of one colour.
-bool isInsufficientMaterial(const Position& pos) {
-  const Bitboard heavy = pos.pieces[WhitePawn] | pos.pieces[BlackPawn] | pos.pieces[WhiteRook] |
-                         pos.pieces[BlackRook] | pos.pieces[WhiteQueen] | pos.pieces[BlackQueen];
-  if (heavy) return false;
-  const Bitboard knights = pos.pieces[WhiteKnight] | pos.pieces[BlackKnight];
-  const Bitboard light = pos.pieces[WhiteLightBishop] | pos.pieces[BlackLightBishop];
-  const Bitboard dark = pos.pieces[WhiteDarkBishop] | pos.pieces[BlackDarkBishop];
-  if (popCount(knights | light | dark) <= 1) return true;
-  return !knights && (!light || !dark);
-}
-
-// The full-move number field of a FEN, 1 when absent or unreadable.
-int fullMoveNumber(const std::string& fen) {
-  const size_t space = fen.find_last_of(' ');
-  if (space == std::string::npos) return 1;
-  const int number = std::atoi(fen.c_str() + space + 1);
-  return number > 0 ? number : 1;
-}
 
 bool isDecisive(const std::string& result) { return result == "1-0" || result == "0-1"; }
 
@@ -331,6 +299,13 @@ std::vector<PgnGame> readPgn(const std::string& text) {
   return games;
 }
 
+int fullMoveNumber(const std::string& fen) {
+  const size_t space = fen.find_last_of(' ');
+  if (space == std::string::npos) return 1;
+  const int number = std::atoi(fen.c_str() + space + 1);
+  return number > 0 ? number : 1;
+}
+
 std::string tagValue(const PgnGame& game, const char* name) {
   for (const PgnTag& tag : game.tags)
     if (tag.name == name) return tag.value;
@@ -370,23 +345,6 @@ SanReading readSan(Position& pos, const std::string& text) {
   return {SanStatus::Matched, found, std::string()};
 }
 
-const char* gameEndName(GameEnd end) {
-  switch (end) {
-    case GameEnd::Checkmate:
-      return "checkmate";
-    case GameEnd::Stalemate:
-      return "stalemate";
-    case GameEnd::FiftyMoves:
-      return "fifty moves";
-    case GameEnd::Repetition:
-      return "threefold repetition";
-    case GameEnd::InsufficientMaterial:
-      return "insufficient material";
-    default:
-      return "adjudication or other";
-  }
-}
-
 GameReplay replayGame(const PgnGame& game) {
   GameReplay replay{false, std::string(), 0, GameEnd::Other};
   if (!game.syntaxError.empty()) {
@@ -394,22 +352,20 @@ GameReplay replayGame(const PgnGame& game) {
     return replay;
   }
 
-  // About 9 KB; one game is replayed at a time.
-  static Position pos;
+  // One game is replayed at a time.
+  static GameState state;
   const std::string fen = tagValue(game, "FEN");
-  setupPosition(pos, fen.empty() ? StartFen : fen.c_str());
-  if (pos.pieces[WhiteKing] == 0 || pos.pieces[BlackKing] == 0) {
+  if (!startGame(state, fen.empty() ? nullptr : fen.c_str())) {
     replay.error = "unreadable FEN tag";
     return replay;
   }
+  Position& pos = state.pos;
 
   const int firstMove = fen.empty() ? 1 : fullMoveNumber(fen);
   const int firstSide = int(pos.sideToMove);
-  std::vector<uint64_t> seen;  // repetition keys of the positions before each move
   for (const std::string& san : game.moves) {
     const int ply = replay.plies + firstSide;
     const std::string label = std::to_string(firstMove + ply / 2) + (ply % 2 ? "... " : ". ") + san;
-    seen.push_back(repetitionKey(pos));
     const SanReading reading = readSan(pos, san);
     switch (reading.status) {
       case SanStatus::Matched:
@@ -427,29 +383,14 @@ GameReplay replayGame(const PgnGame& game) {
         replay.error = "move " + label + " should read " + reading.detail;
         return replay;
     }
-    UndoRecord undo;
-    makeMove(pos, undo, reading.move);
-    trimKeyHistory(pos);
+    playMove(state, reading.move);
     ++replay.plies;
   }
 
-  const uint64_t last = repetitionKey(pos);
-  int occurrences = 1;
-  for (uint64_t key : seen) occurrences += key == last;
-  MoveList legal;
-  generateLegalMoves(pos, legal);
+  replay.end = endOfGame(state);
   const Colour mover = Colour(pos.sideToMove);
-  const bool inCheck = isSquareAttacked(pos, pos.kingSquare[mover], opposite(mover));
   const std::string& result = game.result;
 
-  if (legal.count == 0)
-    replay.end = inCheck ? GameEnd::Checkmate : GameEnd::Stalemate;
-  else if (isInsufficientMaterial(pos))
-    replay.end = GameEnd::InsufficientMaterial;
-  else if (occurrences >= 3)
-    replay.end = GameEnd::Repetition;
-  else if (pos.rule50 >= 100)
-    replay.end = GameEnd::FiftyMoves;
   // A repetition or fifty-move draw has to be claimed; a game that went on to
   // a decisive result at that point was ended by something else.
   if ((replay.end == GameEnd::Repetition || replay.end == GameEnd::FiftyMoves) &&

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "tools/gameend.h"
 
 struct PgnTag {
   std::string name;
@@ -17,9 +18,9 @@ struct PgnTag {
 struct PgnGame {
   std::vector<PgnTag> tags;
   std::vector<std::string> moves;  // main-line SAN; move numbers, NAGs and variations left out
-  std::string result;              // the closing marker "1-0", "0-1", "1/2-1/2" or "*"; empty if none
-  std::string finalComment;        // the last main-line comment before the marker
-  std::string syntaxError;         // empty when the record reads cleanly
+  std::string result;        // the closing marker "1-0", "0-1", "1/2-1/2" or "*"; empty if none
+  std::string finalComment;  // the last main-line comment before the marker
+  std::string syntaxError;   // empty when the record reads cleanly
 };
 
 // Every game of a PGN text, in order.
@@ -27,6 +28,9 @@ std::vector<PgnGame> readPgn(const std::string& text);
 
 // The value of the game's tag, or an empty text when it has none.
 std::string tagValue(const PgnGame& game, const char* name);
+
+// The full-move number field of a FEN, 1 when absent or unreadable.
+int fullMoveNumber(const std::string& fen);
 
 // SAN of a legal move of pos, with its check ("+") or mate ("#") sign.
 std::string moveToSan(Position& pos, Move move);
@@ -42,12 +46,6 @@ struct SanReading {
 // Reads a SAN text against the legal moves of pos. Trailing "!" and "?" marks
 // are allowed; anything else must be exactly the SAN of one legal move.
 SanReading readSan(Position& pos, const std::string& san);
-
-enum class GameEnd { Checkmate, Stalemate, FiftyMoves, Repetition, InsufficientMaterial, Other };
-
-// "checkmate", "stalemate", "fifty moves", "threefold repetition",
-// "insufficient material", "adjudication or other".
-const char* gameEndName(GameEnd end);
 
 struct GameReplay {
   bool ok;            // every move legal and standard, and the result fits the end

@@ -10,12 +10,12 @@
 #include "board/queries.h"
 #include "movegen/generators.h"
 #include "search/node.h"
+#include "search/options.h"
 #include "search/report.h"
 #include "search/stack.h"
+#include "search/strength.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
-
-SearchResult searchResult;
 
 namespace {
 
@@ -28,8 +28,17 @@ constexpr double CurrmoveInterval = 1000.0;
 constexpr int ReportEverythingDepth = 20;
 
 bool searching = false;
+// Set while the first line of an iteration is searched; they steer the time factor.
 int bestChanged;
 int clearBest;
+// The lines of the running iteration, until it completes.
+SearchResult iterationLines[MaxMultiPv];
+// The level this search plays at, when UCI_LimitStrength is set.
+bool levelled = false;
+Level level;
+
+// The "multipv" number of line i, or 0 when only one line is shown.
+int lineNumber(int i) { return rootMoves.shownLines > 1 ? i + 1 : 0; }
 
 // The root's currmove line, when the depth, an infinite search or a long silence
 // asks for it.
@@ -38,12 +47,18 @@ void reportCurrentMove(Move m, int number, bool wanted) {
     printCurrmove(m, number);
 }
 
-void reportNewBest(int depth, Move m, int number, int score, const PvLine& line) {
-  if (!trafficAllows(depth, ReportNewBest)) return;
+void reportNewBest(int depth, int line, Move m, int number, int score, const PvLine& pv) {
+  if (line >= rootMoves.shownLines || !trafficAllows(depth, ReportNewBest)) return;
   const bool busy = depth >= ReportEverythingDepth || searchLimits.infinite;
   reportCurrentMove(m, number, busy);
   printInfo(busy);
-  printPvInfo(score, depth / 2, selDepth, line);
+  printPvInfo(score, depth / 2, selDepth, pv, lineNumber(line));
+}
+
+// The lines shown, as the last completed iteration left them.
+void reportLines(const SearchResult* lines, int count) {
+  for (int i = 0; i < count && i < rootMoves.shownLines; ++i)
+    printPvInfo(lines[i].score, lines[i].depth, lines[i].selDepth, lines[i].pv, lineNumber(i));
 }
 
 // Writes the line into the table along the positions it passes through, so that
@@ -68,15 +83,55 @@ void prepareRoot(Position& pos) {
   pos.plyRecord = &root;
 }
 
+// The moves to search and how many lines: "searchmoves" narrows the list,
+// MultiPV asks for lines beyond the first, and a level searches some lines of its
+// own to choose from.
+void prepareRootMoves(Position& pos, RootMoves& root) {
+  buildRootMoves(pos, root.list);
+  restrictRootMoves(root.list, searchLimits.searchMoves, searchLimits.searchMoveCount);
+  root.shownLines = engineOptions.multiPv;
+  levelled = engineOptions.limitStrength != 0;
+  int lines = root.shownLines;
+  if (levelled) {
+    level = levelFor(engineOptions.eloLevel);
+    if (level.lines > lines) lines = level.lines;
+  }
+  root.lineCount = lines < root.list.count ? lines : root.list.count;
+}
+
+// True when every line of the iteration mates: deeper iterations cannot change
+// the answer.
+bool allLinesMate(const SearchResult* lines, int count) {
+  for (int i = 0; i < count; ++i)
+    if (lines[i].score <= MateThreshold) return false;
+  return true;
+}
+
+// One iteration: each line over the moves the earlier lines left, then the lines
+// ordered best first, written into the table (the best last, so that its move
+// stays the root's), reported, and made the search's result. Returns the first
+// line's score.
+int searchIteration(Position& pos, RootMoves& root, int depth) {
+  const int count = root.lineCount;
+  const int score = rootSearch(pos, root.list, 0, depth, iterationLines[0]);
+  for (int i = 1; i < count; ++i) rootSearch(pos, root.list, i, depth, iterationLines[i]);
+  if (count > 1) sortLines(iterationLines, count, root.list);
+  for (int i = count - 1; i >= 0; --i) storePv(pos, iterationLines[i].pv);
+  if (trafficAllows(depth, ReportIteration)) reportLines(iterationLines, count);
+  for (int i = 0; i < count; ++i) root.lines[i] = iterationLines[i];
+  root.completedLines = count;
+  return score;
+}
+
 // The iterations; leaves by SearchAborted, or at once when the side to move has
 // no legal move: then it is mated or stalemated.
 void deepen(Position& pos) {
-  static MoveList rootMoves;
+  RootMoves& root = rootMoves;
   prepareRoot(pos);
   selDepth = 0;
   searchLimits.ponderhitReceived = 0;
-  buildRootMoves(pos, rootMoves);
-  if (rootMoves.count == 0) {
+  prepareRootMoves(pos, root);
+  if (root.list.count == 0) {
     searchResult.score = searchStack[0].inCheck ? -MateScore : DrawScore;
     return;
   }
@@ -88,18 +143,29 @@ void deepen(Position& pos) {
     timeBudget.softStopAllowed = timeBudget.lowTimeNoIncrement;
     bestChanged = 0;
     clearBest = 0;
-    rootMoves.cursor = 0;
-    const int score = rootSearch(pos, rootMoves, iterationDepth);
+    const int score = searchIteration(pos, root, iterationDepth);
     const double factor =
-        iterationFactor(rootMoves.count == 1, clearBest, bestChanged, score, previousScore);
+        iterationFactor(root.list.count == 1, clearBest, bestChanged, score, previousScore);
     previousScore = score;
     timeBudget.timeFactor = (previousFactor + factor) * 0.5;
     previousFactor = factor;
     timeBudget.softStopAllowed = 1;
-    if (score > MateThreshold) throw SearchAborted{};
+    if (allLinesMate(root.lines, root.completedLines)) throw SearchAborted{};
+    if (levelled && levelSearchDone(level, iterationDepth, nodes)) throw SearchAborted{};
     iterationDepth += 2;
     checkTime();
   }
+}
+
+// The final lines: the last completed iteration's, or the one line of a root
+// that was not searched.
+void reportFinalLines() {
+  if (rootMoves.completedLines > 0) {
+    reportLines(rootMoves.lines, rootMoves.completedLines);
+    return;
+  }
+  const SearchResult& r = searchResult;
+  printPvInfo(r.score, r.depth, r.selDepth, r.pv);
 }
 
 }  // namespace
@@ -112,6 +178,9 @@ void resetSearch(const Position& pos) {
   ++searchGeneration;
   nodes = 0;
   iterationDepth = 0;
+  rootMoves.completedLines = 0;
+  rootMoves.shownLines = 1;
+  levelled = false;
   searchResult.bestMove = NoMove;
   searchResult.score = ScoreNone;
   searchResult.depth = 0;
@@ -133,77 +202,51 @@ void iterativeDeepening(const Position& pos) {
       searchResult.score = DrawScore;
   } catch (const SearchAborted&) {
   }
-  const SearchResult& r = searchResult;
-  printPvInfo(r.score, r.depth, r.selDepth, r.pv);
+  if (levelled) chooseLevelLine(rootMoves, level);
+  reportFinalLines();
   // Only the answer waits while the GUI may not have it yet: the final line, a
   // found mate say, is worth showing at once.
   waitForRelease();
-  printBestMove(r.bestMove, r.pv);
+  printBestMove(searchResult.bestMove, searchResult.pv);
   searching = false;
 }
 
-void buildRootMoves(Position& pos, MoveList& list) {
-  const Move hashMove = ttProbeMove(pos);
-  MoveList candidates;
-  clearMoveList(candidates);
-  GeneratorTables.captures[pos.sideToMove](pos, candidates, AllSquares);
-  GeneratorTables.quiets[pos.sideToMove](pos, candidates, AllSquares);
-  clearMoveList(list);
-  const bool hashFirst = isPseudoLegal(pos, hashMove);
-  if (hashFirst && isLegal(pos, hashMove)) appendMove(list, hashMove, 0);
-  for (int i = 0; i < candidates.count; ++i) {
-    const Move m = candidates.moves[i];
-    if ((!hashFirst || m != hashMove) && isLegal(pos, m)) appendMove(list, m, 0);
-  }
-  std::memset(history, 0, sizeof history);
-  for (PlyRecord& record : searchStack) record.killer1 = record.killer2 = NoMove;
-}
-
-void promoteRootMove(MoveList& list, Move move) {
-  MoveList old = list;
-  clearMoveList(list);
-  appendMove(list, move, 0);
-  for (int i = 0; i < old.count; ++i)
-    if (old.moves[i] != move) appendMove(list, old.moves[i], 0);
-}
-
-int rootSearch(Position& pos, MoveList& list, int depth) {
+int rootSearch(Position& pos, MoveList& list, int line, int depth, SearchResult& result) {
   int alpha = -MateScore;
-  int result = ScoreNone, best = ScoreNone, second = ScoreNone;
+  int score = ScoreNone, best = ScoreNone, second = ScoreNone;
   Move bestMove = NoMove;
-  PvLine line;
-  line.count = 0;
+  PvLine pv;
+  pv.count = 0;
+  list.cursor = uint16_t(line);
   while (list.cursor < list.count) {
     const Move m = list.moves[list.cursor++];
     if (m == NoMove) break;
-    const int n = list.cursor;
+    const int n = list.cursor - line;
     if (trafficAllows(depth, ReportCurrentMove))
       reportCurrentMove(m, n, depth >= ReportEverythingDepth || (n == 1 && searchLimits.infinite));
     const int k = givesCheck(pos, m) ? 1 : 0;
     const int newDepth = depth - 2 + extensionOf(pos, m, k, true, 0).plies;
     PvLine child;
     bool researched;
-    const int score = searchPvMove(pos, m, k, n == 1, alpha, MateScore, newDepth, 0, child, researched);
-    if (researched && score > alpha) bestChanged = 1;
-    if (score > best) {
+    const int moveScore = searchPvMove(pos, m, k, n == 1, alpha, MateScore, newDepth, 0, child, researched);
+    if (researched && moveScore > alpha && line == 0) bestChanged = 1;
+    if (moveScore > best) {
       second = best;
-      best = score;
-    } else if (score > second) {
-      second = score;
+      best = moveScore;
+    } else if (moveScore > second) {
+      second = moveScore;
     }
-    if (score > result) {
-      alpha = result = score;
+    if (moveScore > score) {
+      alpha = score = moveScore;
       bestMove = m;
-      extendPvLine(line, m, child);
-      reportNewBest(depth, m, n, score, line);
+      extendPvLine(pv, m, child);
+      reportNewBest(depth, line, m, n, moveScore, pv);
     }
   }
-  if (best > second + ClearBestMargin) clearBest = 1;
-  promoteRootMove(list, bestMove);
-  storePv(pos, line);
-  if (trafficAllows(depth, ReportIteration)) printPvInfo(result, depth / 2, selDepth, line);
-  searchResult = SearchResult{bestMove, result, depth / 2, selDepth, line};
-  return result;
+  if (best > second + ClearBestMargin && line == 0) clearBest = 1;
+  promoteRootMove(list, bestMove, line);
+  result = SearchResult{bestMove, score, depth / 2, selDepth, pv};
+  return score;
 }
 
 double iterationFactor(bool singleMove, bool clearBest, bool bestChanged, int s, int p) {

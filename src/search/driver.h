@@ -6,18 +6,7 @@
 
 #include "board/position.h"
 #include "movegen/movelist.h"
-#include "search/pvline.h"
-
-// The result of the last completed iteration; it outlives the search.
-struct SearchResult {
-  Move bestMove;
-  int score;  // for the side to move at the root
-  int depth;  // plies
-  int selDepth;
-  PvLine pv;
-};
-
-extern SearchResult searchResult;
+#include "search/rootmoves.h"
 
 // True from the start of a search until its answer has been printed.
 bool searchInProgress();
@@ -27,18 +16,14 @@ bool searchInProgress();
 void resetSearch(const Position& pos);
 
 // Searches a private copy of pos until a limit, "stop" or a found mate ends the
-// search, waits while a ponder or infinite search may not answer yet, then prints
-// the result and the best move.
+// search, prints the last completed iteration's lines, waits while a ponder or
+// infinite search may not answer yet, then prints the best move.
 void iterativeDeepening(const Position& pos);
 
-// The legal moves of pos, the table move first; also clears history and killers.
-void buildRootMoves(Position& pos, MoveList& list);
-
-// Puts move first and keeps the others in their order; the cursor returns to 0.
-void promoteRootMove(MoveList& list, Move move);
-
-// Searches every root move once at depth (half plies); returns the best score.
-int rootSearch(Position& pos, MoveList& list, int depth);
+// Searches line `line` of the root at depth (half plies): every move of the list
+// from index line on, once. Its best move goes to index line, and the line into
+// result; returns its score.
+int rootSearch(Position& pos, MoveList& list, int line, int depth, SearchResult& result);
 
 // How an iteration moves the time budget: a single legal move, a clear best move
 // or a winning score shrink it, a falling score stretches it, more so when the

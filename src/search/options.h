@@ -20,15 +20,21 @@ struct EngineOptions {
   int32_t multiPv;       // principal variations searched and shown, 1..MaxMultiPv
   int32_t ponder;        // tells GUIs that "go ponder" is understood; changes nothing
   int32_t moveOverhead;  // ms kept back from the clock for the answer to reach the GUI
+  int32_t limitStrength;  // play at the level of eloLevel instead of full strength
+  int32_t eloLevel;       // UCI_Elo
+  uint64_t levelSeed;     // the levels' random choices restart from it; 0: from the clock
 };
 
 inline constexpr int32_t DefaultHashMb = HashDefaultMb;
 inline constexpr int32_t MaxMultiPv = 64;
 inline constexpr int32_t DefaultMoveOverheadMs = 50;
 inline constexpr int32_t MaxMoveOverheadMs = 5000;
+// The calibrated range of UCI_Elo.
+inline constexpr int32_t MinLevelElo = 1350;
+inline constexpr int32_t MaxLevelElo = 2500;
 
 // Every option at its default, as the engine starts.
 inline constexpr EngineOptions DefaultEngineOptions = {
-    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs};
+    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs, 0, MaxLevelElo, 0};
 
 extern EngineOptions engineOptions;

@@ -83,12 +83,13 @@ void printInfo(bool force) {
   lastInfoTime = searchClock.current;
 }
 
-void printPvInfo(int score, int depth, int selDepth, const PvLine& pv) {
-  char scoreText[64], pvText[1024], line[LineSize];
+void printPvInfo(int score, int depth, int selDepth, const PvLine& pv, int multiPv) {
+  char scoreText[64], pvText[1024], lineText[32] = "", line[LineSize];
   formatScore(scoreText, sizeof scoreText, score);
   formatPv(pvText, sizeof pvText, pv);
-  std::snprintf(line, sizeof line, "info depth %d seldepth %d nodes %" PRIu64 " %snps %.0f %s \n",
-                depth, selDepth, nodes, scoreText, nodesPerSecond(), pvText);
+  if (multiPv > 0) std::snprintf(lineText, sizeof lineText, "multipv %d ", multiPv);
+  std::snprintf(line, sizeof line, "info depth %d seldepth %d %snodes %" PRIu64 " %snps %.0f %s \n",
+                depth, selDepth, lineText, nodes, scoreText, nodesPerSecond(), pvText);
   writeLine(line);
 }
 

@@ -31,8 +31,9 @@ void formatPv(char* text, size_t size, const PvLine& pv);
 
 // "info nodes ... hashfull ..."; unless forced, at most one per 1000 seconds.
 void printInfo(bool force);
-// "info depth ... pv ..." for a result.
-void printPvInfo(int score, int depth, int selDepth, const PvLine& pv);
+// "info depth ... pv ..." for a result; with a line number above 0 (several lines
+// shown), "multipv n" follows the selective depth.
+void printPvInfo(int score, int depth, int selDepth, const PvLine& pv, int multiPv = 0);
 // "info currmove ... currmovenumber n".
 void printCurrmove(Move move, int number);
 // "bestmove", with the line's second move as the ponder move when there is one;

@@ -6,6 +6,9 @@
 
 #include "board/types.h"
 
+// More than any position has legal moves.
+inline constexpr int MaxSearchMoves = 256;
+
 // Reset to zeros by every "go" before its parameters are read.
 struct SearchLimits {
   int32_t ponder;
@@ -19,6 +22,9 @@ struct SearchLimits {
   int16_t mate;       // only whether it is non-zero matters
   int32_t stopRequested;
   int32_t ponderhitReceived;
+  // "searchmoves": the moves the root may search; none means all of them.
+  int32_t searchMoveCount;
+  Move searchMoves[MaxSearchMoves];
 };
 
 // Exactly one per search; a ponder search is ModePonder | ModeClock.

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "board/build.h"
+#include "search/options.h"
+#include "search/strength.h"
 #include "search/timecontrol.h"
 #include "uci/go.h"
 #include "uci/options.h"
@@ -27,8 +29,9 @@ void answerUci(const char*) {
 
 void answerIsReady(const char*) { printAndFlush("readyok\n"); }
 
-// A new game keeps the position and every table as they are.
-void acceptNewGame(const char*) {}
+// A new game keeps the position and every table as they are; only the levels'
+// random choices start again.
+void acceptNewGame(const char*) { seedLevelChoices(engineOptions.levelSeed); }
 
 void ponderHit(const char*) {
   searchLimits.ponderhitReceived = 1;

@@ -16,11 +16,42 @@ int16_t shortNumberAfter(const char* line, const char* keyword) {
 
 bool contains(const char* line, const char* word) { return std::strstr(line, word) != nullptr; }
 
+// The words of a "go" line; one of them ends a "searchmoves" list.
+constexpr const char* GoKeywords[] = {"searchmoves", "ponder", "infinite", "depth", "mate",
+                                      "wtime", "btime", "winc", "binc", "nodes", "movetime",
+                                      "movestogo"};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isGoKeyword(const char* text, size_t length) {
+  for (const char* keyword : GoKeywords)
+    if (std::strlen(keyword) == length && std::strncmp(text, keyword, length) == 0) return true;
+  return false;
+}
+
+// The moves listed after "searchmoves", up to the next keyword or the end of the
+// line: every text that names a move of the side to move in the current
+// position. Other texts are skipped.
+void readSearchMoves(const char* line, SearchLimits& limits) {
+  const char* p = std::strstr(line, "searchmoves");
+  if (!p) return;
+  p += std::strlen("searchmoves");
+  for (;;) {
+    while (isBlank(*p)) ++p;
+    size_t length = 0;
+    while (p[length] && !isBlank(p[length])) ++length;
+    if (length == 0 || isGoKeyword(p, length)) return;
+    const Move m = textToMove(p);
+    if (m != NoMove && limits.searchMoveCount < MaxSearchMoves) limits.searchMoves[limits.searchMoveCount++] = m;
+    p += length;
+  }
+}
+
 }  // namespace
 
 SearchLimits parseGo(const char* line) {
   SearchLimits limits{};
-  // "searchmoves" is recognised but its moves are not used: all moves are searched.
+  readSearchMoves(line, limits);
   limits.ponder = contains(line, "ponder");
   limits.infinite = contains(line, "infinite");
   limits.depth = shortNumberAfter(line, "depth");

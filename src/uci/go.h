@@ -4,7 +4,8 @@
 #include "search/timecontrol.h"
 
 // Limits read from a "go" line; every keyword anywhere in the line counts, and
-// what is missing or unreadable reads as 0.
+// what is missing or unreadable reads as 0. The "searchmoves" texts are read
+// against the current position.
 SearchLimits parseGo(const char* line);
 
 // Searches the current position under the line's limits and prints the answer.

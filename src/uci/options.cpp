@@ -9,6 +9,7 @@
 #include "platform/output.h"
 #include "search/driver.h"
 #include "search/options.h"
+#include "search/strength.h"
 #include "search/tt.h"
 #include "uci/numbers.h"
 
@@ -25,6 +26,8 @@ constexpr const char* OptionDeclarations[] = {
     "option name Ponder type check default false",
     "option name Move Overhead type spin default 50 min 0 max 5000",
     "option name Clear Hash type button",
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 2500 min 1350 max 2500",
 };
 
 struct TrafficText {
@@ -99,6 +102,14 @@ void setOptionCommand(const char* line) {
   if (std::strstr(line, "Move Overhead value"))
     engineOptions.moveOverhead = optionNumber(line, "Move Overhead value", 0, MaxMoveOverheadMs);
   if (std::strstr(line, "Clear Hash")) requestTableChange(TableChange::Clear);
+  setCheck(line, "UCI_LimitStrength value", engineOptions.limitStrength);
+  if (std::strstr(line, "UCI_Elo value"))
+    engineOptions.eloLevel = optionNumber(line, "UCI_Elo value", MinLevelElo, MaxLevelElo);
+  // Not declared: lets tests repeat the levels' random choices.
+  if (std::strstr(line, "Level Seed value")) {
+    engineOptions.levelSeed = uint64_t(clampNumber(numberAfter(line, "Level Seed value"), 0, INT64_MAX));
+    seedLevelChoices(engineOptions.levelSeed);
+  }
 }
 
 void applyDeferredOptions() {

@@ -1,0 +1,104 @@
+// Levels: their limits by Elo, the random sequence of their choices, and the
+// choice itself.
+#include "search/strength.h"
+
+#include <cmath>
+
+#include "board/types.h"
+#include "platform/clock.h"
+
+namespace {
+
+// Calibrated points; a level between two of them takes the nodes on a
+// logarithmic scale and everything else on a linear one.
+struct LevelPoint {
+  int32_t elo;
+  Level level;
+};
+constexpr LevelPoint LevelPoints[] = {
+    {MinLevelElo, {6, 400, 3, 120, 300}},
+    {1800, {5, 3000, 3, 60, 200}},
+    {2200, {4, 20000, 4, 30, 100}},
+    {MaxLevelElo, {3, 150000, 5, 10, 40}},
+};
+
+// A lead from which the game counts as won: no choice may fall below it.
+constexpr int ClearWin = 300;
+
+uint64_t randomState = 0;
+
+// xorshift64*: small, fast and good enough to vary a choice.
+uint64_t nextRandom() {
+  if (randomState == 0) seedLevelChoices(0);
+  randomState ^= randomState >> 12;
+  randomState ^= randomState << 25;
+  randomState ^= randomState >> 27;
+  return randomState * 0x2545F4914F6CDD1Dull;
+}
+
+// A number in [0, 1).
+double randomUnit() { return double(nextRandom() >> 11) / double(uint64_t(1) << 53); }
+
+int between(int low, int high, double share) { return low + int(std::lround((high - low) * share)); }
+
+// Whether a line may be chosen when best is the best line's score.
+bool choosable(int score, int best, const Level& level) {
+  if (score < best - level.maximumLoss) return false;
+  if (best >= ClearWin && score < ClearWin) return false;
+  return score >= -MateThreshold;
+}
+
+}  // namespace
+
+Level levelFor(int32_t elo) {
+  constexpr int last = int(sizeof LevelPoints / sizeof LevelPoints[0]) - 1;
+  if (elo <= LevelPoints[0].elo) return LevelPoints[0].level;
+  if (elo >= LevelPoints[last].elo) return LevelPoints[last].level;
+  int i = 0;
+  while (LevelPoints[i + 1].elo < elo) ++i;
+  const Level& a = LevelPoints[i].level;
+  const Level& b = LevelPoints[i + 1].level;
+  const double share = double(elo - LevelPoints[i].elo) / double(LevelPoints[i + 1].elo - LevelPoints[i].elo);
+  Level level;
+  level.lines = between(a.lines, b.lines, share);
+  level.nodes = uint64_t(std::llround(std::exp(std::log(double(a.nodes)) * (1 - share) +
+                                               std::log(double(b.nodes)) * share)));
+  level.minimumDepth = between(a.minimumDepth, b.minimumDepth, share);
+  level.temperature = between(a.temperature, b.temperature, share);
+  level.maximumLoss = between(a.maximumLoss, b.maximumLoss, share);
+  return level;
+}
+
+void seedLevelChoices(uint64_t seed) {
+  if (seed == 0) seed = uint64_t(monotonicMillis()) * 0x9E3779B97F4A7C15ull;
+  // Mixed so that nearby seeds start far apart; never left at 0.
+  seed ^= seed >> 33;
+  seed *= 0xFF51AFD7ED558CCDull;
+  seed ^= seed >> 33;
+  randomState = seed ? seed : 1;
+}
+
+bool levelSearchDone(const Level& level, int iterationDepth, uint64_t nodes) {
+  return iterationDepth >= 2 * level.minimumDepth && nodes >= level.nodes;
+}
+
+void chooseLevelLine(RootMoves& root, const Level& level) {
+  const int count = root.completedLines;
+  if (count < 2) return;
+  const int best = root.lines[0].score;
+  if (best > MateThreshold) return;
+  double weights[MaxMultiPv];
+  double total = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const int score = root.lines[i].score;
+    weights[i] = choosable(score, best, level) ? std::exp(double(score - best) / level.temperature) : 0.0;
+    total += weights[i];
+  }
+  double draw = randomUnit() * total;
+  int chosen = 0;
+  while (chosen < count - 1 && draw >= weights[chosen]) draw -= weights[chosen++];
+  if (weights[chosen] == 0.0) chosen = 0;
+  const SearchResult line = root.lines[chosen];
+  for (int i = chosen; i > 0; --i) root.lines[i] = root.lines[i - 1];
+  root.lines[0] = line;
+}

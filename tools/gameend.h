@@ -1,0 +1,33 @@
+// How the rules end a game: a position with its earlier repetition keys, and the
+// end its current position makes (mate, stalemate, insufficient material,
+// threefold repetition, fifty moves). pgncheck's replay and the match referee
+// both play their games through it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/position.h"
+
+enum class GameEnd { Checkmate, Stalemate, FiftyMoves, Repetition, InsufficientMaterial, Other };
+
+// "checkmate", "stalemate", "fifty moves", "threefold repetition",
+// "insufficient material", "adjudication or other".
+const char* gameEndName(GameEnd end);
+
+// A game in progress. About 9 KB: keep it off small stacks.
+struct GameState {
+  Position pos;
+  std::vector<uint64_t> earlierKeys;  // repetition keys of the positions before each move
+};
+
+// Starts the game at fen (the start position when null). False when the text
+// is no playable position.
+bool startGame(GameState& game, const char* fen);
+
+// Plays move, a legal move of the current position.
+void playMove(GameState& game, Move move);
+
+// How the current position ends the game; Other while the game goes on.
+// Repetition and fifty moves count here as soon as they can be claimed.
+GameEnd endOfGame(GameState& game);
