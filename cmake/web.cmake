@@ -40,7 +40,10 @@ target_link_options(vell-web PRIVATE ${VELL_WEB_LINK_OPTIONS}
   -sMODULARIZE=1 -sEXPORT_NAME=createVell "-sENVIRONMENT=web,worker,node")
 set_property(TARGET vell-web APPEND PROPERTY LINK_DEPENDS ${VELL_WEB_DIR}/input.js)
 
+# The match runner starts engines as processes, which WebAssembly cannot; the
+# tool gets the stub that the Windows build has.
 file(GLOB VELL_WEB_TOOL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
+list(FILTER VELL_WEB_TOOL_SOURCES EXCLUDE REGEX "/tools/match[a-z]*\\.cpp$")
 add_executable(vell-tool-web ${VELL_WEB_TOOL_SOURCES})
 target_link_libraries(vell-tool-web PRIVATE vell-core-web)
 target_include_directories(vell-tool-web PRIVATE ${PROJECT_SOURCE_DIR})

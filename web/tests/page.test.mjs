@@ -130,6 +130,8 @@ describe("playing", () => {
       [dragMove, "e2", "e4", 2],
       [clickMove, "d2", "d4", 4],
     ]) {
+      // The board takes input once its pieces stand where the game has them.
+      await waitForBoard(page, await shownFen(page));
       await play(page, from, to);
       const started = Date.now();
       await waitForMoveCount(page, count, moveTime + ReplySlackMs);
@@ -148,6 +150,7 @@ describe("playing", () => {
     const page = await browser.openPage();
     const fen = "4k3/1P6/8/8/8/8/P7/4K3 w - - 0 1";
     await setUpFen(page, fen);
+    await waitForBoard(page, fen);
     await clickMove(page, "b7", "b8");
     await page.click("#board rect.promotion-dialog-button[data-piece='wn']");
     await waitForMoveCount(page, 2, 1000 + ReplySlackMs);
@@ -174,6 +177,7 @@ describe("playing", () => {
     for (let ply = 0; ply < 600; ply += 2) {
       const game = new Chess(await shownFen(page));
       if (game.isGameOver()) break;
+      await waitForBoard(page, game.fen());
       const choices = game.moves({ verbose: true });
       const move = choices[Math.floor(random() * choices.length)];
       await clickMove(page, move.from, move.to);
@@ -213,12 +217,14 @@ describe("analysis", () => {
     const page = await browser.openPage();
     await page.click("#analyse");
     await page.waitForSelector("#pv-lines li", { timeout: 20000 });
+    await waitForBoard(page, await shownFen(page));
     await page.waitForFunction(() => Number(document.querySelector("#pv-lines .depth").textContent.slice(1)) >= 8);
     // In analysis the person moves both sides; the lines follow at once.
     await dragMove(page, "e2", "e4");
     await page.waitForFunction(() => /^1… /.test(document.querySelector("#pv-lines .pv")?.textContent ?? ""), null, {
       timeout: 3000,
     });
+    await waitForBoard(page, await shownFen(page));
     const line = (await pvLines(page))[0];
     assert.ok(new Chess(await shownFen(page)).move(firstMove(line.pv)), `${line.pv} starts with a legal move`);
     // Back to the person's turn, so that leaving analysis leaves the engine idle.
@@ -252,6 +258,7 @@ describe("positions", () => {
 
   test("a bad FEN or PGN shows an error and changes nothing", { timeout: 60000 }, async () => {
     const page = await browser.openPage();
+    await waitForBoard(page, new Chess().fen());
     await dragMove(page, "g1", "f3");
     await waitForMoveCount(page, 2, 1000 + ReplySlackMs);
     const fen = await shownFen(page);

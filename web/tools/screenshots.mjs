@@ -9,12 +9,15 @@ const docs = path.resolve(fileURLToPath(new URL(".", import.meta.url)), "../../d
 
 async function waitForMoves(page, count) {
   await page.waitForFunction((n) => document.querySelectorAll("#moves .san").length >= n, count, { timeout: 30000 });
+  await page.waitForTimeout(400); // the board's animation, before the next move
 }
 
 const browser = await startBrowser();
 try {
   const page = await browser.openPage({ width: 1100, height: 820 });
   await page.selectOption("#time", "move:500");
+  const levels = await page.$$eval("#level option", (options) => options.map((o) => o.value));
+  if (levels.length > 6) await page.selectOption("#level", levels[6]);
   await dragMove(page, "e2", "e4");
   await waitForMoves(page, 2);
   await clickMove(page, "g1", "f3");
@@ -24,9 +27,10 @@ try {
   await page.waitForTimeout(400);
   await page.screenshot({ path: path.join(docs, "web-play.png") });
 
+  await page.selectOption("#level", "full");
   await page.selectOption("#lines", "3");
   await page.click("#analyse");
-  await page.waitForFunction(() => document.querySelectorAll("#pv-lines li").length >= 1, null, { timeout: 30000 });
+  await page.waitForFunction(() => document.querySelectorAll("#pv-lines li").length >= 3, null, { timeout: 30000 });
   await page.waitForTimeout(4000);
   await page.screenshot({ path: path.join(docs, "web-analysis.png") });
 
@@ -34,7 +38,7 @@ try {
   await dragMove(phone, "d2", "d4");
   await waitForMoves(phone, 2);
   await phone.click("#analyse");
-  await phone.waitForFunction(() => document.querySelectorAll("#pv-lines li").length >= 1, null, { timeout: 30000 });
+  await phone.waitForFunction(() => document.querySelectorAll("#pv-lines li").length >= 3, null, { timeout: 30000 });
   await phone.waitForTimeout(2000);
   await phone.screenshot({ path: path.join(docs, "web-phone.png"), fullPage: true });
   console.log("moves:", (await listedMoves(page)).join(" "));
