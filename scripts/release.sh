@@ -4,6 +4,8 @@
 #   vell-<version>-windows.zip         the three Windows engines, README.txt, LICENSE.txt
 #   vell-<version>-linux-x86_64.tar.gz the three Linux engines, vell-tool, README.md, LICENSE
 #   vell_<version>_amd64.deb           the 64-bit engine as /usr/games/vell, and vell-tool
+#   vell-<version>-web.zip             Vell in the browser: the static site that
+#                                      scripts/web.sh builds, for any web server
 #
 # Usage: bash scripts/release.sh [BUILD_DIR]
 # Without BUILD_DIR it makes a clean Release build of the Linux and Windows
@@ -32,5 +34,16 @@ cmake --build "$build" -j"$(nproc)"
 
 rm -rf dist
 cpack --config "$build/CPackConfig.cmake" -B "$build/cpack"
+
+# The site unpacks, like the other archives, into a folder named like the archive.
+version=$(sed -n 's/^project(Vell VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+web=vell-$version-web
+bash scripts/web.sh build
+rm -rf "build-web/$web"
+cp -r dist/web "build-web/$web"
+rm -rf dist/web
+(cd build-web && cmake -E tar cf "../dist/$web.zip" --format=zip "$web")
+rm -rf "build-web/$web"
+(cd dist && sha256sum "$web.zip" >"$web.zip.sha256")
 echo "release: packages in dist/:"
 ls -l dist

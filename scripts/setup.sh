@@ -14,13 +14,17 @@
 #                                  where the machine cannot run 32-bit programs itself;
 #                                  xboard, the polyglot UCI adapter and a virtual X
 #                                  server to play games through a GUI; unzip and
-#                                  man-db for the package tests
+#                                  man-db for the package tests; and what the web job
+#                                  needs, for the page's tests
+#   bash scripts/setup.sh web      building and testing Vell in the browser: emscripten,
+#                                  node and npm, Chromium, and the page's npm packages
+#                                  at the versions of web/package-lock.json
 set -euo pipefail
 job=${1:-build}
 case "$job" in
-  build | fuzz | release | test) ;;
+  build | fuzz | release | test | web) ;;
   *)
-    echo "usage: bash scripts/setup.sh [fuzz|release|test]" >&2
+    echo "usage: bash scripts/setup.sh [fuzz|release|test|web]" >&2
     exit 2
     ;;
 esac
@@ -92,6 +96,22 @@ install_windows() {
   install -- g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
 }
 
+# Emscripten, node, Chromium, and the page's libraries and test driver from npm,
+# as the lock file pins them. Playwright drives the system's Chromium, so it
+# downloads no browser of its own.
+install_web() {
+  install -- emscripten nodejs chromium
+  # A node from elsewhere brings its own npm, which Debian's would conflict with.
+  command -v npm >/dev/null || install -- npm
+  # A copy of the lock file that the last install left tells whether it is current.
+  local stamp=$here/web/node_modules/.installed-lock.json
+  if ! cmp -s "$here/web/package-lock.json" "$stamp"; then
+    echo "setup: installing the page's npm packages" >&2
+    (cd "$here/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
+    cp "$here/web/package-lock.json" "$stamp"
+  fi
+}
+
 install -- g++ cmake make
 case "$job" in
   fuzz)
@@ -109,5 +129,9 @@ case "$job" in
     install -- dpkg-dev file unzip man-db
     # The GUI test needs only these programs, not the engines the packages recommend.
     install --no-install-recommends -- xboard polyglot xvfb xauth
+    install_web
+    ;;
+  web)
+    install_web
     ;;
 esac

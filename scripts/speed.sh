@@ -11,7 +11,10 @@
 #     under qemu-i386, and toga2 and stockfish run under qemu-x86_64 as their
 #     references;
 #   - the resident memory of vell-w64 at the default Hash, after start-up and
-#     after a search.
+#     after a search;
+#   - the WebAssembly build (scripts/web.sh) under node: its nps on the same
+#     positions, taking turns with vell-w64, as a ratio to it, and the speed of
+#     its vell-tool bench.
 # Then the medians of the rounds, as tables to paste into a note. Each search runs
 # in a fresh engine process; an engine's nps is its total nodes over its total
 # search time on the positions, both taken from the last report of nodes and
@@ -74,6 +77,10 @@ toga=/usr/games/toga2
 stockfish=/usr/games/stockfish
 [ -x "$toga" ] || fail "$toga is missing"
 [ -x "$stockfish" ] || fail "$stockfish is missing"
+
+bash scripts/web.sh build >&2 || fail "the WebAssembly build failed"
+web_engine=(node web/node/uci.cjs build-web/vell.js)
+web_tool=(node build-web/vell-tool.js)
 
 {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELL_BUILD_32=ON
@@ -185,6 +192,7 @@ search() {
 run_engine() {
   case $1 in
     vell-w64) search build/vell-w64 ;;
+    vell-web) search "${web_engine[@]}" ;;
     toga2) search "$toga" ;;
     vell-w32) search "${launcher32[@]}" build/vell-w32 ;;
     vell-w32-pop) search "${launcher32[@]}" build/vell-w32-pop ;;
@@ -291,6 +299,8 @@ record_memory() {
 
 identify build/vell-w64
 vell_id=$engine_id
+identify "${web_engine[@]}"
+web_id=$engine_id
 identify "$toga"
 toga_id=$engine_id
 identify "$stockfish"
@@ -298,7 +308,7 @@ stockfish_id=$engine_id
 
 for ((r = 0; r < rounds; r++)); do
   echo "speed: round $((r + 1)) of $rounds" >&2
-  measure_nps "$r" vell-w64 toga2
+  measure_nps "$r" vell-w64 toga2 vell-web
   measure_perft "$r" perft-vell perft-stockfish
   measure_bench bench build/vell-tool
   measure_nps "$r" vell-w32 vell-w32-pop toga2-reference
@@ -306,6 +316,7 @@ for ((r = 0; r < rounds; r++)); do
   measure_bench bench-w32 "${launcher32[@]}" build/vell-tool-w32
   measure_bench bench-w32-pop "${launcher32[@]}" build/vell-tool-w32-pop
   measure_memory
+  measure_bench bench-web "${web_tool[@]}"
 done
 
 # --- report -----------------------------------------------------------------
@@ -393,3 +404,10 @@ echo
 echo "| round | VmRSS after start-up | VmHWM after start-up | VmRSS after a search | VmHWM after a search |"
 echo "|---|---|---|---|---|"
 table_rows "figure rss-started" "figure hwm-started" "figure rss-searched" "figure hwm-searched"
+echo
+echo "$web_id: the WebAssembly build under node $(node --version), against vell-w64 in the same rounds;"
+echo "bench: its vell-tool bench under node."
+echo
+echo "| round | vell-web knps | vell-w64 knps | web/native ratio | web bench knps | bench ratio |"
+echo "|---|---|---|---|---|---|"
+table_rows "knps vell-web" "knps vell-w64" "ratio vell-web vell-w64" "knps bench-web" "ratio bench-web bench"

@@ -5,7 +5,9 @@
 # then every test of the normal build (protocol tests on all three engines, the
 # unit tests once more as a 32-bit program, games through a GUI, and the Windows
 # builds under Wine), then the release packages made from that build and tested
-# as their users meet them, and last the two fuzzers for a bounded time.
+# as their users meet them, then the WebAssembly build and its page in headless
+# Chromium (with the web bench against that build's vell-tool), and last the two
+# fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -21,5 +23,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 bash scripts/release.sh build
 bash tests/packages.sh build
+
+VELL_NATIVE_TOOL=$PWD/build/vell-tool bash scripts/web.sh test
 
 bash scripts/fuzz.sh

@@ -14,11 +14,31 @@
 #define VELL_HARDWARE_POPCOUNT 0
 #endif
 
+// The Hash option's default and the largest value its declaration offers, in MB.
+// The WebAssembly build, which lives in a browser tab, asks for less.
+#ifndef VELL_HASH_DEFAULT_MB
+#define VELL_HASH_DEFAULT_MB 64
+#endif
+
+#ifndef VELL_HASH_DECLARED_MAX_MB
+#define VELL_HASH_DECLARED_MAX_MB 2048
+#endif
+
+#define VELL_TEXT(value) VELL_TEXT_OF(value)
+#define VELL_TEXT_OF(value) #value
+
 // Edition label printed in the identification line.
 inline constexpr const char* EditionLabel = VELL_EDITION;
 
 // Largest transposition table, in megabytes, this build accepts.
 inline constexpr int TableCapMb = VELL_TABLE_CAP_MB;
+
+// Table size, in MB, of a freshly started engine.
+inline constexpr int HashDefaultMb = VELL_HASH_DEFAULT_MB;
+
+// The Hash option as the "uci" answer declares it, trailing space included.
+inline constexpr const char* HashDeclaration = "option name Hash type spin default " VELL_TEXT(
+    VELL_HASH_DEFAULT_MB) " min 1 max " VELL_TEXT(VELL_HASH_DECLARED_MAX_MB) " ";
 
 // True when popCount uses the processor's population-count instruction.
 inline constexpr bool HardwarePopCount = VELL_HARDWARE_POPCOUNT != 0;

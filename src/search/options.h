@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "board/build.h"
+
 enum TrafficLimit : int32_t {
   TrafficUltrafast = 0,
   TrafficFast = 1,
@@ -24,7 +26,7 @@ struct EngineOptions {
   uint64_t levelSeed;     // the levels' random choices restart from it; 0: from the clock
 };
 
-inline constexpr int32_t DefaultHashMb = 64;
+inline constexpr int32_t DefaultHashMb = HashDefaultMb;
 inline constexpr int32_t MaxMultiPv = 64;
 inline constexpr int32_t DefaultMoveOverheadMs = 50;
 inline constexpr int32_t MaxMoveOverheadMs = 5000;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "board/build.h"
 #include "platform/output.h"
 #include "search/driver.h"
 #include "search/options.h"
@@ -17,7 +18,7 @@ namespace {
 // In the order the "uci" answer lists them. The first three keep their original
 // texts, trailing space included; the later ones were added after them.
 constexpr const char* OptionDeclarations[] = {
-    "option name Hash type spin default 64 min 1 max 2048 ",
+    HashDeclaration,
     // One declaration, written over two lines.
     ("option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal "
      "var Analyse var Ignore "),

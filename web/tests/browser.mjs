@@ -1,0 +1,101 @@
+// What the page's tests share: the built site served on 127.0.0.1, Debian's
+// Chromium driven headless by Playwright, and a page that may load nothing but
+// what that server serves.
+import { createRequire } from "node:module";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const require = createRequire(import.meta.url);
+const { chromium } = require("playwright-core");
+const { serve } = require("../tools/serve.cjs");
+
+export const SiteDir = process.env.VELL_WEB_SITE || path.resolve(fileURLToPath(new URL(".", import.meta.url)), "../../dist/web");
+const ChromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
+
+// Flags that keep Chromium from reaching out to any service of its own.
+const ChromiumArgs = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+// Serves the site, starts Chromium with a fresh profile, and returns
+// {origin, browser, blocked, newPage(options), close()}. Every request a page
+// makes that is not to the server is aborted and recorded in blocked.
+export async function startBrowser() {
+  if (!fs.existsSync(path.join(SiteDir, "index.html"))) throw new Error(`no site in ${SiteDir}: run scripts/web.sh build`);
+  const server = await new Promise((resolve) => serve(SiteDir, 0, (s, port) => resolve({ s, port })));
+  const origin = `http://127.0.0.1:${server.port}`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "vell-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: ChromiumPath,
+    headless: true,
+    args: ChromiumArgs,
+    viewport: { width: 1100, height: 900 },
+  });
+  const blocked = [];
+  await context.route("**/*", (route) => {
+    const url = route.request().url();
+    if (url.startsWith(origin + "/")) return route.continue();
+    blocked.push(url);
+    return route.abort("blockedbyclient");
+  });
+  const pages = context.pages();
+  return {
+    origin,
+    blocked,
+    context,
+    // A page of the site that has found its engine ready; prepare(page) runs
+    // before it loads, and then the page is returned at once.
+    async openPage(viewport, prepare) {
+      const page = pages.length ? pages.shift() : await context.newPage();
+      if (viewport) await page.setViewportSize(viewport);
+      page.errors = [];
+      page.on("pageerror", (error) => page.errors.push(error.message));
+      if (prepare) await prepare(page);
+      await page.goto(origin + "/");
+      if (!prepare) await page.waitForSelector("body[data-engine='idle']", { timeout: 30000 });
+      return page;
+    },
+    async close() {
+      await context.close();
+      server.s.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// The centre of a square of the board, in page coordinates.
+export async function squareCentre(page, square) {
+  const box = await page.locator(`#board [data-square='${square}']`).first().boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+export async function dragMove(page, from, to) {
+  const a = await squareCentre(page, from);
+  const b = await squareCentre(page, to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2, { steps: 4 });
+  await page.mouse.move(b.x, b.y, { steps: 4 });
+  await page.mouse.up();
+}
+
+export async function clickMove(page, from, to) {
+  const a = await squareCentre(page, from);
+  const b = await squareCentre(page, to);
+  await page.mouse.click(a.x, a.y);
+  await page.mouse.click(b.x, b.y);
+}
+
+// The moves of the game as the page lists them, in SAN.
+export async function listedMoves(page) {
+  return page.locator("#moves .san").allTextContents();
+}

@@ -1,0 +1,49 @@
+// Takes the README's screenshots of the built site (docs/web-play.png and
+// docs/web-analysis.png) and one at a phone's width (docs/web-phone.png).
+//   node web/tools/screenshots.mjs
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { clickMove, dragMove, listedMoves, startBrowser } from "../tests/browser.mjs";
+
+const docs = path.resolve(fileURLToPath(new URL(".", import.meta.url)), "../../docs");
+
+async function waitForMoves(page, count) {
+  await page.waitForFunction((n) => document.querySelectorAll("#moves .san").length >= n, count, { timeout: 30000 });
+  await page.waitForTimeout(400); // the board's animation, before the next move
+}
+
+const browser = await startBrowser();
+try {
+  const page = await browser.openPage({ width: 1100, height: 820 });
+  await page.selectOption("#time", "move:500");
+  const levels = await page.$$eval("#level option", (options) => options.map((o) => o.value));
+  if (levels.length > 6) await page.selectOption("#level", levels[6]);
+  await dragMove(page, "e2", "e4");
+  await waitForMoves(page, 2);
+  await clickMove(page, "g1", "f3");
+  await waitForMoves(page, 4);
+  await clickMove(page, "f1", "c4");
+  await waitForMoves(page, 6);
+  await page.waitForTimeout(400);
+  await page.screenshot({ path: path.join(docs, "web-play.png") });
+
+  await page.selectOption("#level", "full");
+  await page.selectOption("#lines", "3");
+  await page.click("#analyse");
+  await page.waitForFunction(() => document.querySelectorAll("#pv-lines li").length >= 3, null, { timeout: 30000 });
+  await page.waitForTimeout(4000);
+  await page.screenshot({ path: path.join(docs, "web-analysis.png") });
+
+  const phone = await browser.openPage({ width: 360, height: 780 });
+  await dragMove(phone, "d2", "d4");
+  await waitForMoves(phone, 2);
+  await phone.click("#analyse");
+  await phone.waitForFunction(() => document.querySelectorAll("#pv-lines li").length >= 3, null, { timeout: 30000 });
+  await phone.waitForTimeout(2000);
+  await phone.screenshot({ path: path.join(docs, "web-phone.png"), fullPage: true });
+  console.log("moves:", (await listedMoves(page)).join(" "));
+  if (page.errors.length || phone.errors.length) console.log("page errors:", page.errors, phone.errors);
+  console.log("blocked:", browser.blocked);
+} finally {
+  await browser.close();
+}
