@@ -41,7 +41,7 @@ target_link_options(vell-web PRIVATE ${VELL_WEB_LINK_OPTIONS}
 set_property(TARGET vell-web APPEND PROPERTY LINK_DEPENDS ${VELL_WEB_DIR}/input.js)
 
 # The match runner starts engines as processes, which WebAssembly cannot; the
-# tool gets the stub that the Windows build has.
+# tool gets the stub that says so, as the Windows tool does.
 file(GLOB VELL_WEB_TOOL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
 list(FILTER VELL_WEB_TOOL_SOURCES EXCLUDE REGEX "/tools/match[a-z]*\\.cpp$")
 add_executable(vell-tool-web ${VELL_WEB_TOOL_SOURCES})
