@@ -57,8 +57,8 @@ std::string withoutSpeed(const std::string& line) {
 std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The deterministic part of a GUI session: the identification, the answer to
-// "isready", and the result of 'go depth 9' on a few positions, searched one
-// after another in one engine with a 16 MB table.
+// "isready", the result of 'go depth 9' on a few positions, searched one after
+// another in one engine with a 16 MB table, and an analysis of three lines.
 constexpr const char* TreePositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -75,6 +75,12 @@ std::vector<std::string> identificationAndTrees(EngineSession& engine, int start
     engine.send(std::string("position fen ") + fen + "\ngo depth 9\n");
     EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
   }
+  // Three lines of every iteration, as an analysing GUI asks for them.
+  engine.send(std::string("setoption name MultiPV value 3\nsetoption name Traffic Limit value Fast\n"
+                          "setoption name Traffic Depth value 0\nposition fen ") +
+              TreePositions[3] + "\ngo depth 7\n");
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  engine.send("setoption name MultiPV value 1\nsetoption name Traffic Limit value Ultrafast\n");
   lines = withoutCarriageReturns(lines);
   std::transform(lines.begin(), lines.end(), lines.begin(), withoutSpeed);
   return lines;
@@ -132,7 +138,10 @@ TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
   ASSERT_FALSE(answers.empty());
   EngineSession twin(linuxTwin());
   EXPECT_EQ(answers, identificationAndTrees(twin, Patience)) << "the Linux build answers otherwise";
-  EXPECT_EQ(countPrefix(answers, "bestmove "), 4);
+  EXPECT_EQ(countPrefix(answers, "bestmove "), 5);
+  EXPECT_EQ(std::count_if(answers.begin(), answers.end(),
+                          [](const std::string& line) { return line.find(" multipv 3 ") != std::string::npos; }),
+            8) << "seven iterations and the final lines";
 
   windows.send("position startpos\ngo infinite\n");
   EXPECT_EQ(countPrefix(windows.readFor(1000), "bestmove"), 0) << "an infinite search waits for stop";
