@@ -14,7 +14,9 @@ bash scripts/setup.sh test
 jobs=$(nproc)
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_SANITIZE=ON -DVELL_BUILD_32=OFF -DVELL_WINDOWS=OFF
-cmake --build build-sanitize -j"$jobs" --target vell-tests vell-tool vell-w64
+# vell-tests depends on vell-tool and vell-w64; naming them as well would let
+# make build the tool twice at once.
+cmake --build build-sanitize -j"$jobs" --target vell-tests
 build-sanitize/vell-tests --gtest_brief=1
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELL_TESTS=ON -DVELL_BUILD_32=ON -DVELL_WINDOWS=ON

@@ -30,7 +30,6 @@ Module.vellInput = (function () {
       closed = true;
       wakeReader();
     },
-    ready() { return chunks.length > 0 || closed; },
     finished() { return chunks.length === 0 && closed; },
     take(buffer, size) {
       let copied = 0;

@@ -20,9 +20,6 @@ double lastYield = 0.0;
 EM_JS(int, takeQueuedInput, (char* buffer, int size),
       { return Module.vellInput.take(buffer, size); });
 
-// 1 when a read would not wait: bytes are queued or the input is closed.
-EM_JS(int, inputReady, (), { return Module.vellInput.ready() ? 1 : 0; });
-
 // 1 once the input is closed and every queued byte has been read.
 EM_JS(int, inputFinished, (), { return Module.vellInput.finished() ? 1 : 0; });
 
@@ -36,17 +33,20 @@ int readSome(int, char* buffer, int size) {
   for (;;) {
     const int got = takeQueuedInput(buffer, size);
     if (got > 0) return got;
-    if (inputFinished()) return 0;
+    if (inputFinished()) return InputEnded;
     waitForInput();
     lastYield = emscripten_get_now();
   }
 }
 
-bool readWouldNotWait(int) {
+// What is queued, after letting the event loop run when it has not for a while.
+int readReady(int, char* buffer, int size) {
   const double now = emscripten_get_now();
   if (now - lastYield >= YieldIntervalMs) {
     yieldToEventLoop();
     lastYield = emscripten_get_now();
   }
-  return inputReady() != 0;
+  const int got = takeQueuedInput(buffer, size);
+  if (got > 0) return got;
+  return inputFinished() ? InputEnded : 0;
 }
