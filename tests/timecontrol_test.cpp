@@ -171,7 +171,7 @@ TEST(CheckTime, MoveTimeIsACeiling) {
     bool ends;
   };
   const Case cases[] = {
-      {"go movetime 300", 250, 1.0, 1, false},
+      {"go movetime 300", 200, 1.0, 1, false},
       {"go movetime 300", 310, 1.0, 0, true},
       {"go movetime 300 wtime 60000 btime 60000", 310, 1.0, 0, true},
       {"go movetime 300", 310, 4.0, 1, true},

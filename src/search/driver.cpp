@@ -1,14 +1,12 @@
 // Iterative deepening and the root search. Every search ends by SearchAborted,
-// thrown by the time check or by the driver itself after a found mate; the
-// result of the last completed iteration is then reported. A position without a
-// legal move, or without both kings, is answered without any iteration.
+// thrown by the time check or by the driver itself after a found mate or a
+// level's work; the lines of the last completed iteration are then reported. A
+// position without a legal move, or without both kings, is answered without
+// any iteration.
 #include "search/driver.h"
-
-#include <cstring>
 
 #include "board/makemove.h"
 #include "board/queries.h"
-#include "movegen/generators.h"
 #include "search/node.h"
 #include "search/options.h"
 #include "search/report.h"

@@ -16,10 +16,10 @@ struct LevelPoint {
   Level level;
 };
 constexpr LevelPoint LevelPoints[] = {
-    {MinLevelElo, {6, 2000, 3, 55, 250}},
-    {1600, {5, 5000, 3, 32, 200}},
-    {1850, {4, 10000, 4, 20, 140}},
-    {MaxLevelElo, {2, 60000, 5, 3, 30}},
+    {MinLevelElo, {6, 2500, 3, 48, 250}},
+    {1600, {5, 8000, 3, 24, 180}},
+    {1850, {3, 25000, 4, 10, 100}},
+    {MaxLevelElo, {2, 100000, 5, 2, 30}},
 };
 
 // A lead from which the game counts as won: no choice may fall below it.
