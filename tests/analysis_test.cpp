@@ -33,7 +33,7 @@ std::string withoutTiming(const std::string& line) {
 // One "info depth" line taken apart.
 struct PvReport {
   int depth = 0;
-  int multipv = 0;  // 0 when the line has no "multipv" field
+  int multipv = 0;    // 0 when the line has no "multipv" field
   std::string score;  // "cp 31" or "mate 2"
   std::vector<std::string> moves;
 };
@@ -78,7 +78,8 @@ std::vector<PvReport> finalLines(const std::vector<std::string>& lines, size_t c
   return std::vector<PvReport>(reports.end() - long(count), reports.end());
 }
 
-constexpr const char* Quiet = "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7";
+constexpr const char* Quiet =
+    "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7";
 
 class Analysis : public testing::TestWithParam<std::string> {};
 
@@ -89,9 +90,12 @@ TEST_P(Analysis, OneLineIsTheSearchAsItWas) {
   std::vector<std::string> recorded;
   for (std::string line; std::getline(file, line);) recorded.push_back(line);
   ASSERT_FALSE(recorded.empty());
-  const std::string search = "setoption name Traffic Limit value Ignore\nsetoption name Hash value 16\n"
-                             "position fen " + std::string(Quiet) + "\ngo depth 10\n";
-  for (const std::string& option : {std::string(), std::string("setoption name MultiPV value 1\n")}) {
+  const std::string search =
+      "setoption name Traffic Limit value Ignore\nsetoption name Hash value 16\n"
+      "position fen " +
+      std::string(Quiet) + "\ngo depth 10\n";
+  for (const std::string& option :
+       {std::string(), std::string("setoption name MultiPV value 1\n")}) {
     std::vector<std::string> lines = session(GetParam(), option + search);
     for (std::string& line : lines) line = withoutTiming(line);
     // The throttled currmove and nodes lines count their 1000 seconds from the
@@ -105,12 +109,14 @@ TEST_P(Analysis, OneLineIsTheSearchAsItWas) {
 // Every iteration shows its three lines once, numbered, with distinct first moves
 // and scores best first; the answer is the first line's.
 TEST_P(Analysis, ThreeLinesPerIteration) {
-  const auto lines = session(GetParam(),
-                             "setoption name MultiPV value 3\nsetoption name Traffic Limit value Fast\n"
-                             "setoption name Traffic Depth value 0\nposition fen " + std::string(Quiet) +
-                                 "\ngo depth 7\n");
+  const auto lines =
+      session(GetParam(),
+              "setoption name MultiPV value 3\nsetoption name Traffic Limit value Fast\n"
+              "setoption name Traffic Depth value 0\nposition fen " +
+                  std::string(Quiet) + "\ngo depth 7\n");
   const auto reports = pvReports(lines);
-  ASSERT_EQ(reports.size(), 3u * 8u) << "seven iterations and the final lines, three each";
+  ASSERT_EQ(reports.size(), 3u * 7u)
+      << "seven iterations, three lines each; the final lines are the last seven's";
   for (size_t at = 0; at < reports.size(); at += 3) {
     std::set<std::string> firstMoves;
     for (int i = 0; i < 3; ++i) {
@@ -133,34 +139,102 @@ TEST_P(Analysis, ThreeLinesPerIteration) {
 // Two mates in one head the list; the third line is no mate in one. A root with
 // two legal moves shows two lines however many are asked for.
 TEST_P(Analysis, LinesStopAtWhatThePositionHas) {
-  auto lines = session(GetParam(), "setoption name MultiPV value 3\n"
-                                   "position fen 7k/6pp/8/8/8/8/8/RR4K1 w - - 0 1\ngo depth 6\n");
+  auto lines = session(GetParam(),
+                       "setoption name MultiPV value 3\n"
+                       "position fen 7k/6pp/8/8/8/8/8/RR4K1 w - - 0 1\ngo depth 6\n");
   auto last = finalLines(lines, 3);
   ASSERT_EQ(last.size(), 3u);
   EXPECT_EQ(last[0].score, "mate 1");
   EXPECT_EQ(last[1].score, "mate 1");
   EXPECT_NE(last[2].score, "mate 1");
-  EXPECT_EQ(std::set<std::string>({last[0].moves[0], last[1].moves[0]}), std::set<std::string>({"a1a8", "b1b8"}));
+  EXPECT_EQ(std::set<std::string>({last[0].moves[0], last[1].moves[0]}),
+            std::set<std::string>({"a1a8", "b1b8"}));
 
-  lines = session(GetParam(), "setoption name MultiPV value 5\nsetoption name Traffic Limit value Fast\n"
-                              "setoption name Traffic Depth value 0\n"
-                              "position fen k7/8/8/8/8/8/8/r6K w - - 0 1\ngo depth 4\n");
+  lines = session(GetParam(),
+                  "setoption name MultiPV value 5\nsetoption name Traffic Limit value Fast\n"
+                  "setoption name Traffic Depth value 0\n"
+                  "position fen k7/8/8/8/8/8/8/r6K w - - 0 1\ngo depth 4\n");
   const auto reports = pvReports(lines);
-  ASSERT_EQ(reports.size(), 2u * 5u) << "four iterations and the final lines, two each";
+  ASSERT_EQ(reports.size(), 2u * 4u)
+      << "four iterations, two lines each, the last of them the final lines";
   for (const PvReport& r : reports) EXPECT_LE(r.multipv, 2);
+}
+
+// A stopped analysis shows each line at depths that never go back, each depth
+// of a line once, and answers with the line shown last as the first.
+TEST_P(Analysis, LinesNeverGoBackInDepth) {
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync(
+      "setoption name MultiPV value 3\nposition fen " + std::string(Quiet) + "\n", Patience));
+  engine.send("go infinite\n");
+  engine.readFor(1500);
+  engine.send("stop\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
+  const auto all = splitLines(engine.transcript());
+  const auto reports = pvReports(all);
+  ASSERT_GE(reports.size(), 3u);
+  std::set<std::pair<int, int>> seen;
+  int lastDepth[4] = {0, 0, 0, 0};
+  for (const PvReport& r : reports) {
+    ASSERT_GE(r.multipv, 1);
+    ASSERT_LE(r.multipv, 3);
+    EXPECT_GE(r.depth, lastDepth[r.multipv]) << "multipv " << r.multipv;
+    lastDepth[r.multipv] = r.depth;
+    EXPECT_TRUE(seen.insert({r.depth, r.multipv}).second)
+        << "depth " << r.depth << " multipv " << r.multipv;
+  }
+  const auto last = finalLines(all, 3);
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_EQ(last[0].multipv, 1);
+  EXPECT_TRUE(startsWith(all.back(), "bestmove " + last[0].moves.at(0) + " ")) << all.back();
+}
+
+// Lines beyond the first stop at the limits in the first iteration too: at many
+// lines, that iteration alone takes millions of nodes in a crowded position.
+// The answer is line 1, with the lines finished by then, and "isready" is
+// answered while the iteration runs.
+TEST_P(Analysis, TheFirstIterationStopsAfterItsFirstLine) {
+  const std::string crowded =
+      "position fen q3k2q/1r4r1/3q4/2n2n2/2N2N2/3Q4/1R4R1/Q3K2Q w - - 0 1\n";
+  auto lines =
+      session(GetParam(), "setoption name MultiPV value 64\n" + crowded + "go nodes 20000\n");
+  const auto reports = pvReports(lines);
+  ASSERT_FALSE(reports.empty());
+  for (size_t i = 0; i < reports.size(); ++i) EXPECT_EQ(reports[i].multipv, int(i) + 1);
+  EXPECT_LT(reports.size(), 64u);
+  const std::string& final = lines[lines.size() - 1 - 1 - (reports.size() - 1)];
+  const size_t at = final.find(" nodes ");
+  ASSERT_NE(at, std::string::npos) << final;
+  EXPECT_LT(std::stoll(final.substr(at + 7)), 1000000) << final;
+  EXPECT_TRUE(startsWith(lines.back(), "bestmove " + reports[0].moves.at(0) + " ")) << lines.back();
+
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("setoption name MultiPV value 64\n" + crowded, Patience));
+  engine.send("go infinite\nisready\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.readUntil("readyok", seen, Patience));
+  engine.send("stop\n");
+  ASSERT_TRUE(engine.readUntil("bestmove ", seen, Patience));
+  const auto stopped = pvReports(seen);
+  ASSERT_FALSE(stopped.empty());
+  EXPECT_LT(stopped.size(), 64u) << "isready waited for the whole first iteration";
 }
 
 // "searchmoves" limits the root to the listed moves; texts that are no legal move
 // are skipped, and when none is left every move is searched.
 TEST_P(Analysis, SearchMovesLimitTheRoot) {
-  const std::string setup = "setoption name Traffic Limit value Ignore\nsetoption name Hash value 16\n"
-                            "position startpos\n";
+  const std::string setup =
+      "setoption name Traffic Limit value Ignore\nsetoption name Hash value 16\n"
+      "position startpos\n";
   auto lines = session(GetParam(), setup + "go depth 6 searchmoves a2a3 h2h3\n");
   ASSERT_FALSE(lines.empty());
   const std::set<std::string> listed = {"a2a3", "h2h3"};
-  for (const PvReport& r : pvReports(lines)) EXPECT_EQ(listed.count(r.moves.at(0)), 1u) << r.moves.at(0);
+  for (const PvReport& r : pvReports(lines))
+    EXPECT_EQ(listed.count(r.moves.at(0)), 1u) << r.moves.at(0);
   EXPECT_TRUE(lines.back() == "bestmove a2a3 " || lines.back() == "bestmove h2h3 " ||
-              startsWith(lines.back(), "bestmove a2a3 ponder ") || startsWith(lines.back(), "bestmove h2h3 ponder "))
+              startsWith(lines.back(), "bestmove a2a3 ponder ") ||
+              startsWith(lines.back(), "bestmove h2h3 ponder "))
       << lines.back();
 
   auto everything = session(GetParam(), setup + "go depth 5\n");
@@ -169,8 +243,9 @@ TEST_P(Analysis, SearchMovesLimitTheRoot) {
     for (std::string& line : *run) line = withoutTiming(line);
   EXPECT_EQ(illegalOnly, everything);
 
-  lines = session(GetParam(), "setoption name MultiPV value 2\nposition startpos\n"
-                              "go depth 5 searchmoves a2a3 h2h3\n");
+  lines = session(GetParam(),
+                  "setoption name MultiPV value 2\nposition startpos\n"
+                  "go depth 5 searchmoves a2a3 h2h3\n");
   auto last = finalLines(lines, 2);
   ASSERT_EQ(last.size(), 2u);
   EXPECT_EQ(std::set<std::string>({last[0].moves.at(0), last[1].moves.at(0)}), listed);

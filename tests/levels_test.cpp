@@ -39,7 +39,8 @@ std::map<int, int> choices(const std::vector<int>& scores, int elo) {
   for (uint64_t seed = 1; seed <= 500; ++seed) {
     seedLevelChoices(seed);
     root.completedLines = int(scores.size());
-    for (size_t i = 0; i < scores.size(); ++i) root.lines[i] = SearchResult{Move(i + 1), scores[i], 5, 5, {}};
+    for (size_t i = 0; i < scores.size(); ++i)
+      root.lines[i] = SearchResult{Move(i + 1), scores[i], 5, 5, {}};
     chooseLevelLine(root, level);
     ++chosen[root.lines[0].bestMove];
   }
@@ -67,19 +68,20 @@ bool startsWith(const std::string& line, const std::string& prefix) {
 
 // The move an engine answers at the lowest level with the seed, after the moves.
 std::string levelMove(const std::string& engine, const std::string& position, uint64_t seed) {
-  const auto lines = searchSession(engine,
-                                   "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
-                                       std::to_string(MinLevelElo) + "\nsetoption name Level Seed value " +
-                                       std::to_string(seed) + "\nucinewgame\n" + position +
-                                       "\ngo wtime 10000 btime 10000\n",
-                                   Patience);
+  const auto lines = searchSession(
+      engine,
+      "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
+          std::to_string(MinLevelElo) + "\nsetoption name Level Seed value " +
+          std::to_string(seed) + "\nucinewgame\n" + position + "\ngo wtime 10000 btime 10000\n",
+      Patience);
   if (lines.empty() || !startsWith(lines.back(), "bestmove ")) return "";
   return lines.back().substr(9, lines.back().find(' ', 9) - 9);
 }
 
 // The score (cp) of a full-strength 'go depth 6' restricted to the moves.
 int scoreOf(const std::string& engine, const std::string& position, const std::string& moves) {
-  const auto lines = searchSession(engine, position + "\ngo depth 6 searchmoves " + moves + "\n", Patience);
+  const auto lines =
+      searchSession(engine, position + "\ngo depth 6 searchmoves " + moves + "\n", Patience);
   if (lines.size() < 2) return -100000;
   const std::string& result = lines[lines.size() - 2];
   const size_t at = result.find(" score cp ");
@@ -105,10 +107,39 @@ TEST_P(LevelEngine, LowestLevelVariesAmongSensibleMoves) {
   }
 }
 
+// More lines shown do not widen a level's choice: the line it plays (shown first)
+// is always among its own number of best lines.
+TEST_P(LevelEngine, MoreLinesShownDoNotWidenTheChoice) {
+  const int own = levelFor(MinLevelElo).lines;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    const auto lines = searchSession(
+        GetParam(),
+        "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
+            std::to_string(MinLevelElo) +
+            "\nsetoption name MultiPV value 30\nsetoption name Level Seed value " +
+            std::to_string(seed) +
+            "\nucinewgame\nposition startpos moves e2e4 e7e5 g1f3\ngo wtime 10000 btime 10000\n",
+        Patience);
+    std::vector<int> scores;  // the final lines, in the order shown
+    for (const std::string& line : lines) {
+      const size_t at = line.find(" multipv ");
+      if (at == std::string::npos) continue;
+      if (std::stoi(line.substr(at + 9)) == 1) scores.clear();
+      const size_t cp = line.find(" score cp ");
+      scores.push_back(cp == std::string::npos ? 0 : std::stoi(line.substr(cp + 10)));
+    }
+    ASSERT_GE(scores.size(), size_t(own)) << "seed " << seed;
+    int better = 0;
+    for (size_t i = 1; i < scores.size(); ++i) better += scores[i] > scores[0];
+    EXPECT_LT(better, own) << "seed " << seed;
+  }
+}
+
 // The lowest level still plays a mate in two that it sees, and sees it.
 TEST_P(LevelEngine, LowestLevelPlaysTheMate) {
   for (uint64_t seed = 1; seed <= 5; ++seed)
-    EXPECT_EQ(levelMove(GetParam(), "position fen r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - - 0 1", seed), "e2e8");
+    EXPECT_EQ(levelMove(GetParam(), "position fen r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - - 0 1", seed),
+              "e2e8");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LevelEngine, testing::ValuesIn(enginePaths()),

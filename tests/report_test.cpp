@@ -1,4 +1,6 @@
 // Search output texts, the traffic gate and the option command that sets it.
+#include "search/report.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "search/options.h"
-#include "search/report.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 #include "uci/options.h"
@@ -25,9 +26,9 @@ TEST(Report, ScoreTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {29990, "score mate 5 "},    {29991, "score mate 5 "},    {29999, "score mate 1 "},
-      {29745, "score mate 128 "},  {29744, "score cp 29744 "},  {-29744, "score cp -29744 "},
-      {-29996, "score mate -2 "},  {-29997, "score mate -1 "},  {-29998, "score mate -1 "},
+      {29990, "score mate 5 "},     {29991, "score mate 5 "},   {29999, "score mate 1 "},
+      {29745, "score mate 128 "},   {29744, "score cp 29744 "}, {-29744, "score cp -29744 "},
+      {-29996, "score mate -2 "},   {-29997, "score mate -1 "}, {-29998, "score mate -1 "},
       {-32000, "score mate 1000 "}, {0, "score cp 0 "},         {-35, "score cp -35 "},
   };
   for (const Case& c : cases) EXPECT_EQ(scoreText(c.score), c.text) << c.score;
@@ -97,7 +98,8 @@ TEST_F(Options, TrafficGate) {
     engineOptions.trafficLimit = c.limit;
     engineOptions.trafficDepth = 20;
     for (int kind = 0; kind < 3; ++kind)
-      EXPECT_EQ(trafficAllows(c.depth, kind), c.allows[kind]) << c.limit << " " << c.depth << " " << kind;
+      EXPECT_EQ(trafficAllows(c.depth, kind), c.allows[kind])
+          << c.limit << " " << c.depth << " " << kind;
   }
   searchLimits.infinite = 1;
   engineOptions.trafficLimit = TrafficUltrafast;
@@ -115,15 +117,90 @@ TEST_F(Options, SetOptionTexts) {
   EXPECT_EQ(engineOptions.trafficDepth, 600);
   setOptionCommand("setoption name Traffic Depth value");
   EXPECT_EQ(engineOptions.trafficDepth, 0);
-  setOptionCommand("setoption name Traffic Depth value 4 Hash value 8");
-  EXPECT_EQ(engineOptions.trafficDepth, 8);
-  EXPECT_EQ(transpositionTable.bytes, uint64_t(8) << 20);
   setOptionCommand("setoption name Hash value 100");
   EXPECT_EQ(transpositionTable.bytes, uint64_t(64) << 20);
   setOptionCommand("setoption name Hash value");
   EXPECT_EQ(transpositionTable.bytes, uint64_t(1) << 20);
   setOptionCommand("setoption name Traffic Depth value 99999999999999");
   EXPECT_GT(engineOptions.trafficDepth, 0) << "saturates instead of overflowing";
+}
+
+bool sameOptions(const EngineOptions& a, const EngineOptions& b) {
+  return a.hash == b.hash && a.trafficLimit == b.trafficLimit && a.trafficDepth == b.trafficDepth &&
+         a.multiPv == b.multiPv && a.ponder == b.ponder && a.moveOverhead == b.moveOverhead &&
+         a.chess960 == b.chess960 && a.limitStrength == b.limitStrength &&
+         a.eloLevel == b.eloLevel && a.levelSeed == b.levelSeed;
+}
+
+// Each line sets exactly the option it names, whatever other names its text
+// contains, and a button given a value only presses the button.
+TEST_F(Options, ALineSetsOnlyTheOptionItNames) {
+  struct Case {
+    const char* line;
+    void (*expect)(EngineOptions& options);  // the change the line makes to the defaults
+    uint64_t tableMb;
+  };
+  const Case cases[] = {
+      {"setoption name Clear Hash value true", [](EngineOptions&) {}, 2},
+      {"setoption name Clear Hash value 8", [](EngineOptions&) {}, 2},
+      {"setoption name Traffic Depth value 4 Hash value 8",
+       [](EngineOptions& o) { o.trafficDepth = 8; }, 2},
+      {"setoption name Hash value 8 MultiPV value 3", [](EngineOptions& o) { o.hash = 8; }, 8},
+      {"setoption name MultiPV value 3 UCI_Elo value 1500", [](EngineOptions& o) { o.multiPv = 3; },
+       2},
+      {"setoption name UCI_Elo value 1500", [](EngineOptions& o) { o.eloLevel = 1500; }, 2},
+      {"setoption name Move Overhead value 9", [](EngineOptions& o) { o.moveOverhead = 9; }, 2},
+      {"setoption name Overhead value 9", [](EngineOptions&) {}, 2},
+      {"setoption name UCI_LimitStrength value true", [](EngineOptions& o) { o.limitStrength = 1; },
+       2},
+      {"setoption name LimitStrength value true", [](EngineOptions&) {}, 2},
+      {"setoption name Hash", [](EngineOptions&) {}, 2},
+      {"setoption name Chess960 value true", [](EngineOptions&) {}, 2},
+  };
+  for (const Case& c : cases) {
+    engineOptions = DefaultEngineOptions;
+    engineOptions.hash = 2;
+    ttResize(2);
+    setOptionCommand(c.line);
+    EngineOptions expected = DefaultEngineOptions;
+    expected.hash = 2;
+    c.expect(expected);
+    EXPECT_TRUE(sameOptions(engineOptions, expected)) << c.line;
+    EXPECT_EQ(transpositionTable.bytes, c.tableMb << 20) << c.line;
+  }
+}
+
+// Names in any case and with any blanks between the words, true and false in
+// any case; the exact forms as ever. Combo values stay the declared words.
+TEST_F(Options, NamesAndCheckValuesIgnoreCaseAndBlanks) {
+  struct Case {
+    const char* line;
+    int32_t EngineOptions::*field;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"setoption name MultiPV value 3", &EngineOptions::multiPv, 3},
+      {"setoption name multipv value 3", &EngineOptions::multiPv, 3},
+      {"setoption name MultiPV  value 3", &EngineOptions::multiPv, 3},
+      {"setoption  name   move   OVERHEAD\tvalue  7 ", &EngineOptions::moveOverhead, 7},
+      {"setoption name UCI_Chess960 value true", &EngineOptions::chess960, 1},
+      {"setoption name uci_chess960 value True", &EngineOptions::chess960, 1},
+      {"setoption name UCI_Chess960 value TRUE ", &EngineOptions::chess960, 1},
+      {"setoption name UCI_Chess960 value truer", &EngineOptions::chess960, 0},
+      {"setoption name Ponder value True", &EngineOptions::ponder, 1},
+      {"setoption name traffic limit value Analyse", &EngineOptions::trafficLimit, TrafficAnalyse},
+      {"setoption name Traffic Limit value analyse", &EngineOptions::trafficLimit, TrafficNormal},
+      {"setoption name Traffic Limit value Fast ", &EngineOptions::trafficLimit, TrafficFast},
+  };
+  for (const Case& c : cases) {
+    engineOptions = DefaultEngineOptions;
+    setOptionCommand(c.line);
+    EXPECT_EQ(engineOptions.*c.field, c.value) << c.line;
+  }
+  engineOptions = DefaultEngineOptions;
+  engineOptions.chess960 = 1;
+  setOptionCommand("setoption name UCI_Chess960 value False");
+  EXPECT_EQ(engineOptions.chess960, 0);
 }
 
 TEST_F(Options, SettingTheHashEmptiesTheTable) {

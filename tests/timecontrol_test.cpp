@@ -1,9 +1,10 @@
 // The go command's limits, mode and budgets, and the periodic check.
+#include "search/timecontrol.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "search/options.h"
-#include "search/timecontrol.h"
 #include "uci/go.h"
 
 namespace {
@@ -53,10 +54,14 @@ TEST(SearchModeChoice, FirstApplicableLimitWins) {
     int32_t mode;
   };
   const Case cases[] = {
-      {"go depth 3 infinite nodes 5", ModeDepth}, {"go infinite mate 2", ModeInfinite},
-      {"go mate 2 nodes 5", ModeMate},            {"go nodes 5 ponder", ModeNodes},
-      {"go ponder movetime 5", ModePonder | ModeClock}, {"go movetime 5 wtime 9", ModeMoveTime},
-      {"go wtime 9", ModeClock},                  {"go", ModeClock},
+      {"go depth 3 infinite nodes 5", ModeDepth},
+      {"go infinite mate 2", ModeInfinite},
+      {"go mate 2 nodes 5", ModeMate},
+      {"go nodes 5 ponder", ModeNodes},
+      {"go ponder movetime 5", ModePonder | ModeClock},
+      {"go movetime 5 wtime 9", ModeMoveTime},
+      {"go wtime 9", ModeClock},
+      {"go", ModeClock},
       {"go depth 0 nodes 5", ModeNodes},
   };
   for (const Case& c : cases) {
@@ -97,6 +102,8 @@ void prepareCheck(const char* go, int depth, uint64_t searched, int elapsedMs) {
   chooseSearchMode();
   allocateTime(White);
   iterationDepth = depth;
+  // Past the first iteration its first line is done.
+  answerReady = depth > 2;
   nodes = searched;
   timeBudget.softStopAllowed = 1;
   searchClock.start = double(monotonicMillis() - elapsedMs) / 1000.0;
@@ -130,19 +137,45 @@ TEST(CheckTime, EndsTheSearchAtItsLimits) {
       {"go", 2, 0, 100000, false},       // the first iteration always completes
       {"go", 4, 0, 5, true},             // no time at all
       {"go wtime 60000", 4, 0, 1000, false},
-      {"go wtime 60000", 4, 0, 1600, true},        // past the target
+      {"go wtime 60000", 4, 0, 1600, true},  // past the target
       {"go wtime 60000 winc 100000", 4, 0, 3000, false},
-      {"go wtime 60000 winc 100000", 4, 0, 4200, true},   // past the target of 4113 ms
+      {"go wtime 60000 winc 100000", 4, 0, 4200, true},  // past the target of 4113 ms
       {"go wtime 1000 winc 100000", 4, 0, 240, false},
-      {"go wtime 1000 winc 100000", 4, 0, 260, true},     // target capped by the clock
-      {"go wtime 40 winc 100000", 4, 0, 5, true},         // less left than the margin
-      {"go ponder wtime 1000", 4, 0, 100000, false},      // pondering has no clock
+      {"go wtime 1000 winc 100000", 4, 0, 260, true},  // target capped by the clock
+      {"go wtime 40 winc 100000", 4, 0, 5, true},      // less left than the margin
+      {"go ponder wtime 1000", 4, 0, 100000, false},   // pondering has no clock
       {"go movetime 50", 4, 0, 100, true},
   };
   for (const Case& c : cases) {
     prepareCheck(c.go, c.depth, c.nodes, c.elapsedMs);
     EXPECT_EQ(checkEnds(), c.ends) << c.go << " at depth " << c.depth;
   }
+}
+
+// Once the first line of the first iteration is done, the other lines of that
+// iteration stop at the limits like any later iteration; a depth or mate limit
+// still lets the iteration finish.
+TEST(CheckTime, LaterLinesOfTheFirstIterationStopAtTheLimits) {
+  struct Case {
+    const char* go;
+    uint64_t nodes;
+    int elapsedMs;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"go movetime 50", 0, 100, true},   {"go wtime 10", 0, 5, true},
+      {"go nodes 10000", 10240, 0, true}, {"go depth 1", 0, 100000, false},
+      {"go mate 3", 0, 0, false},         {"go infinite", 0, 100000, false},
+  };
+  for (const Case& c : cases) {
+    prepareCheck(c.go, 2, c.nodes, c.elapsedMs);
+    answerReady = 1;
+    EXPECT_EQ(checkEnds(), c.ends) << c.go;
+  }
+  prepareCheck("go infinite", 2, 0, 0);
+  answerReady = 1;
+  searchLimits.stopRequested = 1;
+  EXPECT_TRUE(checkEnds()) << "a stop is obeyed";
 }
 
 TEST(CheckTime, SoftLimitsWaitForTheIterationUnlessTimeIsShort) {
@@ -182,7 +215,8 @@ TEST(CheckTime, MoveTimeIsACeiling) {
     prepareCheck(c.go, 4, 0, c.elapsedMs);
     timeBudget.timeFactor = c.factor;
     timeBudget.softStopAllowed = c.softStopAllowed;
-    EXPECT_EQ(checkEnds(), c.ends) << c.go << " after " << c.elapsedMs << " ms, factor " << c.factor;
+    EXPECT_EQ(checkEnds(), c.ends)
+        << c.go << " after " << c.elapsedMs << " ms, factor " << c.factor;
   }
 }
 
@@ -205,7 +239,8 @@ TEST(CheckTime, MoveOverheadIsKeptBack) {
   for (const Case& c : cases) {
     engineOptions.moveOverhead = c.overhead;
     prepareCheck(c.go, 4, 0, c.elapsedMs);
-    EXPECT_EQ(checkEnds(), c.ends) << c.go << " with overhead " << c.overhead << " after " << c.elapsedMs << " ms";
+    EXPECT_EQ(checkEnds(), c.ends)
+        << c.go << " with overhead " << c.overhead << " after " << c.elapsedMs << " ms";
   }
   engineOptions.moveOverhead = DefaultMoveOverheadMs;
 }

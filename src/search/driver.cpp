@@ -29,8 +29,13 @@ bool searching = false;
 // Set while the first line of an iteration is searched; they steer the time factor.
 int bestChanged;
 int clearBest;
-// The lines of the running iteration, until it completes.
+// The lines of the running iteration, until it completes, and how many of them
+// are done.
 SearchResult iterationLines[MaxMultiPv];
+int linesDone;
+// True while the lines the search would answer with are the ones its last
+// iteration report printed: then the final report need not print them again.
+bool linesShown;
 // The level this search plays at, when UCI_LimitStrength is set.
 bool levelled = false;
 Level level;
@@ -41,16 +46,18 @@ int lineNumber(int i) { return rootMoves.shownLines > 1 ? i + 1 : 0; }
 // The root's currmove line, when the depth, an infinite search or a long silence
 // asks for it.
 void reportCurrentMove(Move m, int number, bool wanted) {
-  if (wanted || searchClock.current - lastCurrmoveTime > CurrmoveInterval)
-    printCurrmove(m, number);
+  if (wanted || searchClock.current - lastCurrmoveTime > CurrmoveInterval) printCurrmove(m, number);
 }
 
+// With several lines shown, a line is printed only with its whole iteration:
+// a new best of an unfinished iteration could be outranked, or undone by a stop,
+// and the GUI would show lines that go back in depth.
 void reportNewBest(int depth, int line, Move m, int number, int score, const PvLine& pv) {
   if (line >= rootMoves.shownLines || !trafficAllows(depth, ReportNewBest)) return;
   const bool busy = depth >= ReportEverythingDepth || searchLimits.infinite;
   reportCurrentMove(m, number, busy);
   printInfo(busy);
-  printPvInfo(score, depth / 2, selDepth, pv, lineNumber(line));
+  if (rootMoves.shownLines == 1) printPvInfo(score, depth / 2, selDepth, pv);
 }
 
 // The lines shown, as the last completed iteration left them.
@@ -111,14 +118,29 @@ bool allLinesMate(const SearchResult* lines, int count) {
 // line's score.
 int searchIteration(Position& pos, RootMoves& root, int depth) {
   const int count = root.lineCount;
+  linesDone = 0;
   const int score = rootSearch(pos, root.list, 0, depth, iterationLines[0]);
-  for (int i = 1; i < count; ++i) rootSearch(pos, root.list, i, depth, iterationLines[i]);
+  // From here on the search has an answer, and the limits may end it.
+  answerReady = 1;
+  for (linesDone = 1; linesDone < count; ++linesDone)
+    rootSearch(pos, root.list, linesDone, depth, iterationLines[linesDone]);
   if (count > 1) sortLines(iterationLines, count, root.list);
   for (int i = count - 1; i >= 0; --i) storePv(pos, iterationLines[i].pv);
-  if (trafficAllows(depth, ReportIteration)) reportLines(iterationLines, count);
+  linesShown = trafficAllows(depth, ReportIteration);
+  if (linesShown) reportLines(iterationLines, count);
   for (int i = 0; i < count; ++i) root.lines[i] = iterationLines[i];
   root.completedLines = count;
   return score;
+}
+
+// A search stopped during the first iteration answers with the lines that
+// iteration has finished, best first; line 1 always has.
+void keepFirstIterationLines(RootMoves& root) {
+  if (root.completedLines > 0 || linesDone == 0) return;
+  sortLines(iterationLines, linesDone, root.list);
+  for (int i = 0; i < linesDone; ++i) root.lines[i] = iterationLines[i];
+  root.completedLines = linesDone;
+  linesShown = false;
 }
 
 // The iterations; leaves by SearchAborted, or at once when the side to move has
@@ -156,10 +178,12 @@ void deepen(Position& pos) {
 }
 
 // The final lines: the last completed iteration's, or the one line of a root
-// that was not searched.
+// that was not searched. A single line is always printed again; several lines
+// only when they are not the ones just printed.
 void reportFinalLines() {
   if (rootMoves.completedLines > 0) {
-    reportLines(rootMoves.lines, rootMoves.completedLines);
+    if (rootMoves.shownLines == 1 || !linesShown)
+      reportLines(rootMoves.lines, rootMoves.completedLines);
     return;
   }
   const SearchResult& r = searchResult;
@@ -176,8 +200,11 @@ void resetSearch(const Position& pos) {
   ++searchGeneration;
   nodes = 0;
   iterationDepth = 0;
+  answerReady = 0;
   rootMoves.completedLines = 0;
   rootMoves.shownLines = 1;
+  linesDone = 0;
+  linesShown = false;
   levelled = false;
   searchResult.bestMove = NoMove;
   searchResult.score = ScoreNone;
@@ -200,7 +227,8 @@ void iterativeDeepening(const Position& pos) {
       searchResult.score = DrawScore;
   } catch (const SearchAborted&) {
   }
-  if (levelled) chooseLevelLine(rootMoves, level);
+  keepFirstIterationLines(rootMoves);
+  if (levelled && chooseLevelLine(rootMoves, level) > 0) linesShown = false;
   reportFinalLines();
   // Only the answer waits while the GUI may not have it yet: the final line, a
   // found mate say, is worth showing at once.
@@ -226,7 +254,8 @@ int rootSearch(Position& pos, MoveList& list, int line, int depth, SearchResult&
     const int newDepth = depth - 2 + extensionOf(pos, m, k, true, 0).plies;
     PvLine child;
     bool researched;
-    const int moveScore = searchPvMove(pos, m, k, n == 1, alpha, MateScore, newDepth, 0, child, researched);
+    const int moveScore =
+        searchPvMove(pos, m, k, n == 1, alpha, MateScore, newDepth, 0, child, researched);
     if (researched && moveScore > alpha && line == 0) bestChanged = 1;
     if (moveScore > best) {
       second = best;

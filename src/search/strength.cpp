@@ -39,7 +39,9 @@ uint64_t nextRandom() {
 // A number in [0, 1).
 double randomUnit() { return double(nextRandom() >> 11) / double(uint64_t(1) << 53); }
 
-int between(int low, int high, double share) { return low + int(std::lround((high - low) * share)); }
+int between(int low, int high, double share) {
+  return low + int(std::lround((high - low) * share));
+}
 
 // Whether a line may be chosen when best is the best line's score.
 bool choosable(int score, int best, const Level& level) {
@@ -58,11 +60,12 @@ Level levelFor(int32_t elo) {
   while (LevelPoints[i + 1].elo < elo) ++i;
   const Level& a = LevelPoints[i].level;
   const Level& b = LevelPoints[i + 1].level;
-  const double share = double(elo - LevelPoints[i].elo) / double(LevelPoints[i + 1].elo - LevelPoints[i].elo);
+  const double share =
+      double(elo - LevelPoints[i].elo) / double(LevelPoints[i + 1].elo - LevelPoints[i].elo);
   Level level;
   level.lines = between(a.lines, b.lines, share);
-  level.nodes = uint64_t(std::llround(std::exp(std::log(double(a.nodes)) * (1 - share) +
-                                               std::log(double(b.nodes)) * share)));
+  level.nodes = uint64_t(std::llround(
+      std::exp(std::log(double(a.nodes)) * (1 - share) + std::log(double(b.nodes)) * share)));
   level.minimumDepth = between(a.minimumDepth, b.minimumDepth, share);
   level.temperature = between(a.temperature, b.temperature, share);
   level.maximumLoss = between(a.maximumLoss, b.maximumLoss, share);
@@ -82,16 +85,17 @@ bool levelSearchDone(const Level& level, int iterationDepth, uint64_t nodes) {
   return iterationDepth >= 2 * level.minimumDepth && nodes >= level.nodes;
 }
 
-void chooseLevelLine(RootMoves& root, const Level& level) {
-  const int count = root.completedLines;
-  if (count < 2 || level.temperature <= 0) return;
+int chooseLevelLine(RootMoves& root, const Level& level) {
+  const int count = root.completedLines < level.lines ? root.completedLines : level.lines;
+  if (count < 2 || level.temperature <= 0) return 0;
   const int best = root.lines[0].score;
-  if (best > MateThreshold) return;
+  if (best > MateThreshold) return 0;
   double weights[MaxMultiPv];
   double total = 0.0;
   for (int i = 0; i < count; ++i) {
     const int score = root.lines[i].score;
-    weights[i] = choosable(score, best, level) ? std::exp(double(score - best) / level.temperature) : 0.0;
+    weights[i] =
+        choosable(score, best, level) ? std::exp(double(score - best) / level.temperature) : 0.0;
     total += weights[i];
   }
   double draw = randomUnit() * total;
@@ -101,4 +105,5 @@ void chooseLevelLine(RootMoves& root, const Level& level) {
   const SearchResult line = root.lines[chosen];
   for (int i = chosen; i > 0; --i) root.lines[i] = root.lines[i - 1];
   root.lines[0] = line;
+  return chosen;
 }

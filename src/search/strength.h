@@ -28,8 +28,9 @@ void seedLevelChoices(uint64_t seed);
 // (iterationDepth half plies) reached the level's depth and nodes.
 bool levelSearchDone(const Level& level, int iterationDepth, uint64_t nodes);
 
-// Chooses the line to play among the root's completed lines and moves it to the
-// front, so that it is the answer. A found mate is always played, a clearly won
-// position is never given away, and no line that loses more than the level's
+// Chooses the line to play among the level's own number of best lines (however
+// many more are shown) and moves it to the front, so that it is the answer.
+// Returns where the chosen line stood. A found mate is always played, a clearly
+// won position is never given away, and no line that loses more than the level's
 // maximum against the best is chosen.
-void chooseLevelLine(RootMoves& root, const Level& level);
+int chooseLevelLine(RootMoves& root, const Level& level);

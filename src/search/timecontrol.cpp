@@ -13,6 +13,7 @@ SearchClock searchClock;
 TimeBudget timeBudget;
 uint64_t nodes;
 int32_t iterationDepth;
+int32_t answerReady;
 LineHandler pollLineHandler = nullptr;
 
 namespace {
@@ -21,7 +22,7 @@ constexpr int DefaultMovesToGo = 35;
 constexpr double HardLimitShare = 0.25;  // of the remaining time
 constexpr double SoftLimitShare = 0.9;   // of the time and increment per move to go
 constexpr int64_t LowTime = 1000;        // ms
-constexpr int DepthCap = MaxPly;      // plies
+constexpr int DepthCap = MaxPly;         // plies
 
 bool inputEnded = false;
 
@@ -65,7 +66,8 @@ bool limitReached() {
   const bool clockMode = (searchMode & ModeClock) && !searchLimits.ponder;
   if (searchMode == ModeDepth && iterationDepth > 2 * searchLimits.depth) return true;
   if (searchMode == ModeNodes && nodes > uint64_t(searchLimits.nodeLimit)) return true;
-  if (searchMode == ModeMate) return true;
+  // A mate search is one whole iteration deep.
+  if (searchMode == ModeMate && iterationDepth > 2) return true;
   if (searchLimits.ponderhitReceived) return true;
   if (clockMode && elapsed > clockBudget(timeBudget.maxTime)) return true;
   if (searchMode == ModeMoveTime && elapsed > moveTimeBudget()) return true;
@@ -89,13 +91,13 @@ void restartClock(SearchClock& clock) {
 
 void chooseSearchMode() {
   const SearchLimits& l = searchLimits;
-  searchMode = l.depth        ? ModeDepth
-               : l.infinite   ? ModeInfinite
-               : l.mate       ? ModeMate
-               : l.nodeLimit  ? ModeNodes
-               : l.ponder     ? ModePonder | ModeClock
-               : l.movetime   ? ModeMoveTime
-                              : ModeClock;
+  searchMode = l.depth       ? ModeDepth
+               : l.infinite  ? ModeInfinite
+               : l.mate      ? ModeMate
+               : l.nodeLimit ? ModeNodes
+               : l.ponder    ? ModePonder | ModeClock
+               : l.movetime  ? ModeMoveTime
+                             : ModeClock;
 }
 
 void allocateTime(Colour sideToMove) {
@@ -117,8 +119,8 @@ void allocateTime(Colour sideToMove) {
 void checkTime() {
   searchClock.current = wallSeconds();
   searchClock.elapsed = searchClock.current - searchClock.start;
-  // The first iteration always completes.
-  if (iterationDepth <= 2) return;
+  // The first iteration's first line always completes.
+  if (!answerReady) return;
   bool end = iterationDepth / 2 >= DepthCap;
   if (!end) {
     if (searchMode == ModeInfinite)

@@ -65,6 +65,9 @@ extern TimeBudget timeBudget;
 // Nodes of the running search, and its iteration depth in half plies.
 extern uint64_t nodes;
 extern int32_t iterationDepth;
+// Set once the first iteration has searched its first line: the search has an
+// answer, and from then on its limits and the input apply.
+extern int32_t answerReady;
 
 // Thrown by checkTime to leave every search frame at once; the driver catches it.
 struct SearchAborted {};

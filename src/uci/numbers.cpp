@@ -14,6 +14,10 @@ int64_t numberAfter(const char* line, const char* keyword) {
   if (!p) return 0;
   p += std::strlen(keyword);
   if (*p) ++p;  // the separator
+  return numberAt(p);
+}
+
+int64_t numberAt(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;

@@ -1,9 +1,11 @@
 // The "setoption" command and the option declarations of the "uci" answer.
-// Options are found by fixed texts anywhere in the line, so one line may set
-// several.
+// A line names one option, by its whole name in any case and with any blanks
+// between its words, and gives its value after the word "value".
 #include "uci/options.h"
 
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "board/build.h"
 #include "platform/output.h"
@@ -37,13 +39,9 @@ struct TrafficText {
   TrafficLimit mode;
 };
 
-// Tested in this order; a later match overrides an earlier one.
 constexpr TrafficText TrafficTexts[] = {
-    {"Traffic Limit value Normal", TrafficNormal},
-    {"Traffic Limit value Ultrafast", TrafficUltrafast},
-    {"Traffic Limit value Fast", TrafficFast},
-    {"Traffic Limit value Analyse", TrafficAnalyse},
-    {"Traffic Limit value Ignore", TrafficIgnore},
+    {"Ultrafast", TrafficUltrafast}, {"Fast", TrafficFast},     {"Normal", TrafficNormal},
+    {"Analyse", TrafficAnalyse},     {"Ignore", TrafficIgnore},
 };
 
 // What changes the table waits for the end of a running search.
@@ -66,19 +64,137 @@ void requestTableChange(TableChange change) {
     pendingTableChange = change;
 }
 
-// The number after text, limited to [low, high].
-int32_t optionNumber(const char* line, const char* text, int64_t low, int64_t high) {
-  return int32_t(clampNumber(numberAfter(line, text), low, high));
+// The value of a "setoption" line: the text after the word "value", without the
+// blanks around it; absent when the line has no such word.
+struct OptionValue {
+  std::string_view text;
+  bool given;
+};
+
+int32_t spinValue(const OptionValue& value, int64_t low, int64_t high) {
+  // The view always ends at the line's end or at a blank, so the digits stop there.
+  return int32_t(clampNumber(numberAt(value.text.data()), low, high));
 }
 
-// A check option's value: 1 for "true", 0 for "false", unchanged otherwise.
-void setCheck(const char* line, const char* text, int32_t& value) {
-  const char* at = std::strstr(line, text);
-  if (!at) return;
-  const char* word = at + std::strlen(text);
-  if (*word == ' ') ++word;
-  if (std::strncmp(word, "true", 4) == 0) value = 1;
-  if (std::strncmp(word, "false", 5) == 0) value = 0;
+bool sameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// A check option's value: 1 for "true", 0 for "false" (in any case), unchanged otherwise.
+void setCheck(const OptionValue& value, int32_t& option) {
+  if (sameWord(value.text, "true")) option = 1;
+  if (sameWord(value.text, "false")) option = 0;
+}
+
+void setHash(const OptionValue& value) {
+  if (!value.given) return;
+  engineOptions.hash = spinValue(value, INT32_MIN, INT32_MAX);
+  requestTableChange(TableChange::Resize);
+}
+
+// Combo values are the declared words exactly.
+void setTrafficLimit(const OptionValue& value) {
+  for (const TrafficText& t : TrafficTexts)
+    if (value.text == t.text) engineOptions.trafficLimit = t.mode;
+}
+
+void setTrafficDepth(const OptionValue& value) {
+  if (value.given) engineOptions.trafficDepth = 2 * spinValue(value, INT32_MIN / 2, INT32_MAX / 2);
+}
+
+void setMultiPv(const OptionValue& value) {
+  if (value.given) engineOptions.multiPv = spinValue(value, 1, MaxMultiPv);
+}
+
+void setPonder(const OptionValue& value) { setCheck(value, engineOptions.ponder); }
+
+void setMoveOverhead(const OptionValue& value) {
+  if (value.given) engineOptions.moveOverhead = spinValue(value, 0, MaxMoveOverheadMs);
+}
+
+// A button: whatever follows its name, it only presses it.
+void clearHash(const OptionValue&) { requestTableChange(TableChange::Clear); }
+
+void setChess960(const OptionValue& value) { setCheck(value, engineOptions.chess960); }
+
+void setLimitStrength(const OptionValue& value) { setCheck(value, engineOptions.limitStrength); }
+
+void setElo(const OptionValue& value) {
+  if (value.given) engineOptions.eloLevel = spinValue(value, MinLevelElo, MaxLevelElo);
+}
+
+void setLevelSeed(const OptionValue& value) {
+  if (!value.given) return;
+  engineOptions.levelSeed = uint64_t(clampNumber(numberAt(value.text.data()), 0, INT64_MAX));
+  seedLevelChoices(engineOptions.levelSeed);
+}
+
+struct OptionRule {
+  const char* name;
+  void (*set)(const OptionValue& value);
+};
+
+constexpr OptionRule OptionRules[] = {
+    {"Hash", setHash},
+    {"Traffic Limit", setTrafficLimit},
+    {"Traffic Depth", setTrafficDepth},
+    {"MultiPV", setMultiPv},
+    {"Ponder", setPonder},
+    {"Move Overhead", setMoveOverhead},
+    {"Clear Hash", clearHash},
+    {"UCI_Chess960", setChess960},
+    {"UCI_LimitStrength", setLimitStrength},
+    {"UCI_Elo", setElo},
+    // Not declared: lets tests repeat the levels' random choices.
+    {"Level Seed", setLevelSeed},
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The next word of text from p on, and p moved past it; empty at the end.
+std::string_view nextWord(const char*& p) {
+  while (isBlank(*p)) ++p;
+  const char* start = p;
+  while (*p && !isBlank(*p)) ++p;
+  return std::string_view(start, size_t(p - start));
+}
+
+// Longer than any option's name.
+constexpr size_t MaxNameLength = 64;
+
+// An option's name as a line gives it, its words joined by single blanks.
+struct OptionName {
+  char text[MaxNameLength];
+  size_t length;
+};
+
+// Splits "setoption name NAME [value VALUE]" into the name and the value. False
+// when the line names nothing, or nothing as short as an option's name.
+bool readOptionText(const char* line, OptionName& name, OptionValue& value) {
+  const char* p = line + std::strlen("setoption");
+  if (!sameWord(nextWord(p), "name")) return false;
+  name.length = 0;
+  value = {std::string_view(), false};
+  for (std::string_view word = nextWord(p); !word.empty(); word = nextWord(p)) {
+    if (sameWord(word, "value")) {
+      while (isBlank(*p)) ++p;
+      size_t length = std::strlen(p);
+      while (length > 0 && isBlank(p[length - 1])) --length;
+      value = {std::string_view(p, length), true};
+      break;
+    }
+    const size_t separator = name.length > 0 ? 1 : 0;
+    if (name.length + separator + word.size() >= MaxNameLength) return false;
+    if (separator) name.text[name.length++] = ' ';
+    std::memcpy(name.text + name.length, word.data(), word.size());
+    name.length += word.size();
+  }
+  return name.length > 0;
 }
 
 }  // namespace
@@ -88,31 +204,11 @@ void printOptionDeclarations() {
 }
 
 void setOptionCommand(const char* line) {
-  if (std::strstr(line, "Hash value")) {
-    engineOptions.hash = optionNumber(line, "Hash value", INT32_MIN, INT32_MAX);
-    requestTableChange(TableChange::Resize);
-  }
-  for (const TrafficText& t : TrafficTexts)
-    if (std::strstr(line, t.text)) engineOptions.trafficLimit = t.mode;
-  if (std::strstr(line, "Traffic Depth value")) {
-    const int64_t plies = clampNumber(numberAfter(line, "Traffic Depth value"), INT32_MIN / 2, INT32_MAX / 2);
-    engineOptions.trafficDepth = int32_t(2 * plies);
-  }
-  if (std::strstr(line, "MultiPV value"))
-    engineOptions.multiPv = optionNumber(line, "MultiPV value", 1, MaxMultiPv);
-  setCheck(line, "Ponder value", engineOptions.ponder);
-  if (std::strstr(line, "Move Overhead value"))
-    engineOptions.moveOverhead = optionNumber(line, "Move Overhead value", 0, MaxMoveOverheadMs);
-  if (std::strstr(line, "Clear Hash")) requestTableChange(TableChange::Clear);
-  setCheck(line, "UCI_Chess960 value", engineOptions.chess960);
-  setCheck(line, "UCI_LimitStrength value", engineOptions.limitStrength);
-  if (std::strstr(line, "UCI_Elo value"))
-    engineOptions.eloLevel = optionNumber(line, "UCI_Elo value", MinLevelElo, MaxLevelElo);
-  // Not declared: lets tests repeat the levels' random choices.
-  if (std::strstr(line, "Level Seed value")) {
-    engineOptions.levelSeed = uint64_t(clampNumber(numberAfter(line, "Level Seed value"), 0, INT64_MAX));
-    seedLevelChoices(engineOptions.levelSeed);
-  }
+  OptionName name;
+  OptionValue value;
+  if (!readOptionText(line, name, value)) return;
+  for (const OptionRule& rule : OptionRules)
+    if (sameWord(std::string_view(name.text, name.length), rule.name)) rule.set(value);
 }
 
 void applyDeferredOptions() {
