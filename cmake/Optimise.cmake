@@ -28,7 +28,7 @@ option(VELL_LTO "Link the release builds with link-time optimisation" ON)
 option(VELL_PGO "Compile the release builds with a profile of a short training search" ON)
 
 set(VELL_OPTIMISE OFF)
-if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT VELL_SANITIZE)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT VELL_SANITIZE AND NOT VELL_TSAN)
   set(VELL_OPTIMISE ON)
 endif()
 if(VELL_OPTIMISE AND VELL_PGO AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

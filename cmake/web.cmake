@@ -19,7 +19,7 @@ target_include_directories(vell-core-web PUBLIC src)
 # hundred MB at most. WebAssembly counts bits with an instruction of its own.
 target_compile_definitions(vell-core-web PUBLIC
   VELL_EDITION="TQ32w" VELL_TABLE_CAP_MB=256 VELL_HARDWARE_POPCOUNT=1
-  VELL_HASH_DEFAULT_MB=16 VELL_HASH_DECLARED_MAX_MB=256)
+  VELL_HASH_DEFAULT_MB=16 VELL_HASH_DECLARED_MAX_MB=256 VELL_MAX_THREADS=1)
 target_compile_options(vell-core-web PUBLIC -fexceptions)
 
 set(VELL_WEB_LINK_OPTIONS

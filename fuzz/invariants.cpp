@@ -15,6 +15,9 @@
 
 namespace {
 
+// The caches the evaluation checks read and fill.
+EvalCaches caches;
+
 // Room for a fault description that names a move and a nested fault.
 char faultText[256];
 
@@ -82,12 +85,12 @@ bool withinMaterialTable(const Position& pos) {
 // The evaluation never reaches the mate range, and, while every piece count has
 // its own material key, its cached result equals a fresh breakdown.
 const char* evaluationFault(const Position& pos) {
-  const int score = evaluate(pos);
+  const int score = evaluate(pos, caches);
   if (score >= MateThreshold || score <= -MateThreshold) return "evaluation in the mate range";
   if (!withinMaterialTable(pos)) return nullptr;
   EvalTrace trace;
   if (traceEvaluation(pos, trace) != score) return "evaluation differs from its trace";
-  if (evaluate(pos) != score) return "evaluation differs when read from the cache";
+  if (evaluate(pos, caches) != score) return "evaluation differs when read from the cache";
   return nullptr;
 }
 

@@ -364,7 +364,7 @@ TEST_F(Chess960Picker, CastlingKillerOntoItsRooksSquare) {
   attachPlyRecord(pos, record);
   record.killer1 = castling;
   MovePicker picker;
-  startMovePicker(picker, pos, 0);
+  startMovePicker(picker, pos, history, 0);
   int seen = 0, count = 0;
   for (Move m; (m = nextMove(picker)) != NoMove; ++count) {
     if (m != castling) continue;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The caches these tests evaluate through.
+EvalCaches caches;
+
 // A position from FEN text; a text the board refuses leaves no kings.
 Position setUp(const char* fen) {
   Position pos;
@@ -198,8 +201,8 @@ TEST(PieceTerms, KingAttackNeedsForceAndAddsShelter) {
 }
 
 TEST(Evaluate, StartPositionIsLevelForBothSides) {
-  EXPECT_EQ(evaluate(setUp(StartFen)), 0);
-  EXPECT_EQ(evaluate(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1")), 0);
+  EXPECT_EQ(evaluate(setUp(StartFen), caches), 0);
+  EXPECT_EQ(evaluate(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"), caches), 0);
 }
 
 TEST(Evaluate, DrawRulesReturnZero) {
@@ -223,7 +226,7 @@ TEST(Evaluate, DrawRulesReturnZero) {
       {"4k3/8/4P3/8/8/8/8/4K3 w - - 0 1", false},
   };
   for (const DrawCase& c : cases) {
-    const int score = evaluate(setUp(c.fen));
+    const int score = evaluate(setUp(c.fen), caches);
     if (c.drawn) {
       EXPECT_EQ(score, 0) << c.fen;
     } else {
@@ -268,15 +271,15 @@ TEST(Evaluate, BlendRoundsTowardsMinusInfinity) {
 
 TEST(EvalCache, StoresTheWhiteViewAndSkipsScaledDraws) {
   const Position pos = setUp("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b KQ - 0 8");
-  const int score = evaluate(pos);
-  const EvalCacheEntry& slot = EvalCache[pos.key & (EvalCacheSize - 1)];
+  const int score = evaluate(pos, caches);
+  const EvalCacheEntry& slot = caches.evaluations[pos.key & (EvalCacheSize - 1)];
   EXPECT_EQ(slot.check, uint32_t(pos.key >> 32));
   EXPECT_EQ(slot.score, -score);
-  EXPECT_EQ(evaluate(pos), score);
+  EXPECT_EQ(evaluate(pos, caches), score);
 
   const Position drawn = setUp("4k3/8/8/8/8/8/8/4KN2 w - - 0 1");
-  EXPECT_EQ(evaluate(drawn), 0);
-  EXPECT_NE(EvalCache[drawn.key & (EvalCacheSize - 1)].check, uint32_t(drawn.key >> 32));
+  EXPECT_EQ(evaluate(drawn, caches), 0);
+  EXPECT_NE(caches.evaluations[drawn.key & (EvalCacheSize - 1)].check, uint32_t(drawn.key >> 32));
 }
 
 TEST(EvalProperty, CachedEvaluationEqualsFreshOne) {
@@ -287,7 +290,7 @@ TEST(EvalProperty, CachedEvaluationEqualsFreshOne) {
   for (int pass = 0; pass < 2; ++pass) {
     for (const BoardImage& image : images) {
       rebuild(image, pos);
-      ASSERT_EQ(evaluate(pos), freshEvaluation(pos)) << "pass " << pass;
+      ASSERT_EQ(evaluate(pos, caches), freshEvaluation(pos)) << "pass " << pass;
     }
   }
 }
@@ -301,7 +304,7 @@ TEST(EvalProperty, ColourFlippedTwinScoresTheSame) {
   for (const BoardImage& image : images) {
     rebuild(image, pos);
     rebuild(colourFlipped(image), twin);
-    const int score = evaluate(pos), twinScore = evaluate(twin);
+    const int score = evaluate(pos, caches), twinScore = evaluate(twin, caches);
     ASSERT_LE(std::abs(score - twinScore), RoundingSlack)
         << "side " << pos.sideToMove << " key " << std::hex << pos.key;
     nonZero += score != 0;
@@ -314,7 +317,7 @@ TEST(EvalTool, LastLineIsTheScoreForTheSideToMove) {
   const ToolRun run = runTool("eval '" + std::string(fen) + "'");
   EXPECT_EQ(run.exitCode, 0);
   ASSERT_GT(run.lines.size(), 5u);
-  EXPECT_EQ(run.lines.back(), std::to_string(evaluate(setUp(fen))));
+  EXPECT_EQ(run.lines.back(), std::to_string(evaluate(setUp(fen), caches)));
   EXPECT_EQ(runTool("eval startpos").lines.back(), "0");
 }
 

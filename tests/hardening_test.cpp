@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/movetext.h"
-#include "movegen/perft.h"
+#include "answers.h"
 #include "processes.h"
-#include "uci/position_command.h"
 
 namespace {
 
@@ -29,18 +27,6 @@ bool startsWith(const std::string& line, const std::string& prefix) {
 bool isProtocolText(const std::string& line) {
   for (const char* prefix : {"id name ", "id author ", "option name ", "uciok", "readyok", "info ", "bestmove "})
     if (startsWith(line, prefix)) return true;
-  return false;
-}
-
-// Whether the move of a "bestmove" line is legal after the "position" line.
-bool isLegalAnswer(const std::string& positionLine, const std::string& answer) {
-  if (!startsWith(answer, "bestmove ")) return false;
-  const std::string move = answer.substr(9, answer.find(' ', 9) - 9);
-  positionCommand(positionLine.c_str());
-  MoveList legal;
-  generateLegalMoves(currentPosition, legal);
-  for (int i = 0; i < legal.count; ++i)
-    if (move == moveToText(legal.moves[i])) return true;
   return false;
 }
 
@@ -210,11 +196,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Hardening);
 
 // Virtual memory of a process, in MB, from /proc.
 long virtualMegabytes(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (startsWith(line, "VmSize:")) return std::stol(line.substr(7)) / 1024;
-  return -1;
+  const long kilobytes = processStatus(pid, "VmSize:");
+  return kilobytes < 0 ? -1 : kilobytes / 1024;
 }
 
 // The 64-bit engine's table follows the Hash value, and the old table is freed.

@@ -12,6 +12,8 @@
 
 namespace {
 
+MaterialCache cache;
+
 MaterialEntry freshEntry(const char* fen) {
   Position pos;
   setupPosition(pos, fen);
@@ -186,15 +188,15 @@ TEST(Material, ProbeMatchesFreshComputation) {
   Position pos;
   setupPosition(pos, StartFen);
   const MaterialEntry start = freshEntry(StartFen);
-  EXPECT_EQ(std::memcmp(&probeMaterial(pos), &start, sizeof start), 0);
+  EXPECT_EQ(std::memcmp(&probeMaterial(pos, cache), &start, sizeof start), 0);
   for (const std::string& fen : fens) {
     setupPosition(pos, fen.c_str());
     ASSERT_NE(pos.pieces[WhiteKing], 0u) << "refused: " << fen;
     const MaterialEntry fresh = freshEntry(fen.c_str());
-    ASSERT_EQ(std::memcmp(&probeMaterial(pos), &fresh, sizeof fresh), 0) << fen;
+    ASSERT_EQ(std::memcmp(&probeMaterial(pos, cache), &fresh, sizeof fresh), 0) << fen;
   }
   setupPosition(pos, StartFen);
-  EXPECT_EQ(std::memcmp(&probeMaterial(pos), &start, sizeof start), 0);
+  EXPECT_EQ(std::memcmp(&probeMaterial(pos, cache), &start, sizeof start), 0);
 }
 
 }  // namespace

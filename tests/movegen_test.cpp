@@ -112,7 +112,10 @@ TEST_F(Generators, CaptureTargetsLimitVictimsPromotionsAndEnPassant) {
   EXPECT_EQ(describe(node.list), "d5e6/2:176 f5e6/2:176");
 }
 
-TEST_F(Generators, EveryGeneratorButQuietChecksSortsTheWholeList) {
+// The capture generator sorts the whole list; quiet moves come unscored, and the
+// history orders them into the whole list, the moves before them keeping their
+// scores.
+TEST_F(Generators, CapturesAndHistorySortTheWholeList) {
   Node node(StartFen);
   appendMove(node.list, makeMoveCode(A1, A2), 5);
   appendMove(node.list, makeMoveCode(A1, A3), 9);
@@ -121,7 +124,10 @@ TEST_F(Generators, EveryGeneratorButQuietChecksSortsTheWholeList) {
 
   appendMove(node.list, makeMoveCode(A1, A4), 7);
   history[WhitePawn][E4] = 8;
+  const int quiets = node.list.count;
   generateQuiets<White>(node.pos, node.list, bitOf(E4));
+  EXPECT_EQ(describe(node.list), "a1a3:9 a1a2:5 a1a4:7 e2e4/3:0");
+  orderByHistory(node.list, quiets, node.pos, history);
   EXPECT_EQ(describe(node.list), "a1a3:9 e2e4/3:8 a1a4:7 a1a2:5");
 
   Node checks("k7/8/8/8/N7/8/8/R5K1 w - - 0 1");
@@ -153,6 +159,7 @@ TEST_F(Generators, QuietsSortedByHistoryWithStableTies) {
   history[WhiteKing][G1] = 250;
   Node node("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQK2R w KQkq - 0 1");
   generateQuiets<White>(node.pos, node.list, AllSquares);
+  orderByHistory(node.list, 0, node.pos, history);
   const std::string text = describe(node.list);
   const std::string first = "e2e4/3:300 b1c3:300 e1g1/1:250 ";
   const std::string last = " d2d4/3:-5";
@@ -211,8 +218,8 @@ constexpr GeneratorCase QuietCheckCases[] = {
     {"8/R2P3k/8/8/8/8/8/4K3 w - - 0 1", ""},
     // Direct checks: single pushes, then double pushes.
     {"8/8/8/4k3/8/5P2/3P4/4K3 w - - 0 1", "f3f4:0 d2d4/3:0"},
-    // Direct rook checks, then castling that checks with the rook (history score).
-    {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "h1f1:0 h1h8:0 e1g1/1:40"},
+    // Direct rook checks, then castling that checks with the rook.
+    {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "h1f1:0 h1h8:0 e1g1/1:0"},
     {"r3k3/8/8/8/8/8/8/3K4 b q - 0 1", "a8a1:0 a8d8:0 e8c8/1:0"},
     // Direct knight, bishop and queen checks, onto empty squares only.
     {"8/8/8/4k3/8/8/1N6/4K1BQ w - - 0 1",
@@ -220,7 +227,6 @@ constexpr GeneratorCase QuietCheckCases[] = {
 };
 
 TEST_F(Generators, QuietChecksFindDirectDiscoveredAndCastlingChecks) {
-  history[WhiteKing][G1] = 40;
   for (const GeneratorCase& c : QuietCheckCases) {
     Node node(c.fen);
     GeneratorTables.quietChecks[node.pos.sideToMove](node.pos, node.list);

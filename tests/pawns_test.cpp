@@ -12,6 +12,8 @@
 
 namespace {
 
+PawnCache cache;
+
 PawnEntry freshEntry(const Position& pos) {
   PawnEntry entry{};
   computePawns(pos, entry);
@@ -200,7 +202,7 @@ TEST(Pawns, ProbeMatchesFreshComputation) {
   Position pos;
   setupPosition(pos, StartFen);
   const PawnEntry start = freshEntry(pos);
-  EXPECT_EQ(std::memcmp(&probePawns(pos), &start, sizeof start), 0);
+  EXPECT_EQ(std::memcmp(&probePawns(pos, cache), &start, sizeof start), 0);
   uint32_t seed = 2024;
   int accepted = 0;
   const int count = 30000;
@@ -210,11 +212,11 @@ TEST(Pawns, ProbeMatchesFreshComputation) {
     if (!pos.pieces[WhiteKing]) continue;  // refused, e.g. Black left in check
     ++accepted;
     const PawnEntry fresh = freshEntry(pos);
-    ASSERT_EQ(std::memcmp(&probePawns(pos), &fresh, sizeof fresh), 0) << fen;
+    ASSERT_EQ(std::memcmp(&probePawns(pos, cache), &fresh, sizeof fresh), 0) << fen;
   }
   EXPECT_GT(accepted, count / 2);
   setupPosition(pos, StartFen);
-  EXPECT_EQ(std::memcmp(&probePawns(pos), &start, sizeof start), 0);
+  EXPECT_EQ(std::memcmp(&probePawns(pos, cache), &start, sizeof start), 0);
 }
 
 TEST(Pawns, KeyCoversKingsAndCastlingRights) {
@@ -222,7 +224,7 @@ TEST(Pawns, KeyCoversKingsAndCastlingRights) {
   setupPosition(a, "4k3/8/8/8/8/8/PPP2PPP/R3K2R w KQ - 0 1");
   setupPosition(b, "4k3/8/8/8/8/8/PPP2PPP/R3K2R w - - 0 1");
   EXPECT_NE(pawnTableKey(a), pawnTableKey(b));
-  EXPECT_NE(probePawns(a).shelter[White], probePawns(b).shelter[White]);
+  EXPECT_NE(probePawns(a, cache).shelter[White], probePawns(b, cache).shelter[White]);
   setupPosition(b, "3k4/8/8/8/8/8/PPP2PPP/R3K2R w KQ - 0 1");
   EXPECT_NE(pawnTableKey(a), pawnTableKey(b));
   setupPosition(b, "4k3/8/8/8/8/8/PPP2PPP/R3K2R b KQ - 0 1");

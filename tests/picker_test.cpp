@@ -26,7 +26,7 @@ struct Picked {
 // Runs a fresh picker at pos (ply record attached) until it returns NoMove.
 std::vector<Picked> drain(Position& pos, int seeQuiets) {
   MovePicker picker;
-  startMovePicker(picker, pos, seeQuiets);
+  startMovePicker(picker, pos, mainSearch.history, seeQuiets);
   std::vector<Picked> picked;
   for (Move m; (m = nextMove(picker)) != NoMove;)
     picked.push_back({m, StageSequence[picker.stageIndex]});
@@ -111,6 +111,7 @@ testing::AssertionResult pickedInStageOrder(Position& pos, const std::vector<Pic
   clearMoveList(quiets);
   GeneratorTables.captures[us](pos, captures, AllSquares);
   GeneratorTables.quiets[us](pos, quiets, AllSquares);
+  orderByHistory(quiets, 0, pos, mainSearch.history);
   if (indexOf(legal, rec.hashMove) >= 0 && picked[0].move != rec.hashMove)
     return testing::AssertionFailure() << "legal hash move not first";
 
@@ -372,7 +373,7 @@ TEST_F(Picker, KeepsReturningNoMoveWhenExhausted) {
   for (const char* fen : {StartFen, "4k3/8/8/8/4r3/8/3N4/R3K2R w KQ - 0 1"}) {
     Node node(fen);
     MovePicker picker;
-    startMovePicker(picker, node.pos, 0);
+    startMovePicker(picker, node.pos, history, 0);
     int count = 0;
     while (nextMove(picker) != NoMove) count++;
     EXPECT_GT(count, 0);

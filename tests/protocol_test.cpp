@@ -32,9 +32,10 @@ const Edition& editionOf(const std::string& path) {
   return unknown;
 }
 
-std::vector<std::string> uciAnswer(const char* label) {
+// The whole answer to "uci"; the 32-bit builds offer fewer threads.
+std::vector<std::string> uciAnswer(const Edition& edition) {
   return {
-      std::string("id name Vell ") + label + " 1.0.1 Beta ",
+      std::string("id name Vell ") + edition.label + " 1.0.1 Beta ",
       "id author Orin Dask, Support: Telo Brum ",
       "option name Hash type spin default 64 min 1 max 2048 ",
       "option name Traffic Limit type combo default Normal var Ultrafast var Fast var Normal var "
@@ -47,6 +48,7 @@ std::vector<std::string> uciAnswer(const char* label) {
       "option name UCI_Chess960 type check default false",
       "option name UCI_LimitStrength type check default false",
       "option name UCI_Elo type spin default 2100 min 1350 max 2100",
+      std::string("option name Threads type spin default 1 min 1 max ") + (edition.bits == 32 ? "32" : "256"),
       "uciok",
   };
 }
@@ -57,11 +59,11 @@ struct ExchangeCase {
   std::vector<std::string> expected;   // "$UCI" stands for the whole uci answer
 };
 
-std::vector<std::string> expand(const std::vector<std::string>& lines, const char* label) {
+std::vector<std::string> expand(const std::vector<std::string>& lines, const Edition& edition) {
   std::vector<std::string> out;
   for (const std::string& line : lines) {
     if (line == "$UCI") {
-      for (const std::string& u : uciAnswer(label)) out.push_back(u);
+      for (const std::string& u : uciAnswer(edition)) out.push_back(u);
     } else {
       out.push_back(line);
     }
@@ -95,14 +97,14 @@ TEST_P(Protocol, AnswersLineByLine) {
   for (const ExchangeCase& c : exchangeCases()) {
     EngineRun run = runEngine(GetParam(), c.input, true);
     EXPECT_EQ(run.exitCode, 0) << c.name;
-    EXPECT_EQ(splitLines(run.output), expand(c.expected, edition.label)) << c.name;
+    EXPECT_EQ(splitLines(run.output), expand(c.expected, edition)) << c.name;
   }
 }
 
 TEST_P(Protocol, QuitEndsWithoutEndOfInput) {
   EngineRun run = runEngine(GetParam(), "uci\nquit\n", false);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(splitLines(run.output), uciAnswer(editionOf(GetParam()).label));
+  EXPECT_EQ(splitLines(run.output), uciAnswer(editionOf(GetParam())));
 }
 
 TEST_P(Protocol, EndOfInputEndsWithCodeZero) {

@@ -1,13 +1,15 @@
-// Test fixtures for global search state.
+// Test fixtures for the search's own state.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "search/stack.h"
+#include "board_helpers.h"
+#include "search/context.h"
 
-// Each test starts from a zeroed history table and leaves the table as it found it.
+// Each test starts from a zeroed history in the main search context (the one
+// the search and the move picker of these tests use) and leaves it as it found it.
 class ZeroedHistory : public testing::Test {
  protected:
   void SetUp() override {
@@ -16,6 +18,15 @@ class ZeroedHistory : public testing::Test {
   }
   void TearDown() override { std::memcpy(history, saved_, sizeof saved_); }
 
+  HistoryTable& history = mainSearch.history;
+
  private:
-  int32_t saved_[16][64];
+  HistoryTable saved_;
 };
+
+// The main search context with its position set up from fen; its ply records
+// are left as they are.
+inline SearchContext& contextAt(const char* fen) {
+  mainSearch.pos = positionFrom(fen);
+  return mainSearch;
+}

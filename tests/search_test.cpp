@@ -31,7 +31,7 @@ class SearchRules : public ZeroedHistory {
     searchGeneration = 1;
     searchOutputEnabled = false;
     searchLimits = SearchLimits{};
-    nodes = 1;  // away from the multiples of 1024 where the clock is checked
+    mainSearch.nodes = 1;  // away from the multiples of 1024 where the clock is checked
     iterationDepth = 0;
   }
   void TearDown() override {
@@ -111,29 +111,30 @@ TEST(Extensions, ByMoveAndNodeKind) {
       {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", makeMoveCode(A7, A8, WhiteQueen), true, 3, NoSquare, 0, false},
   };
   for (const ExtensionCase& c : cases) {
-    const Position pos = positionFrom(c.fen);
-    searchStack[c.ply > 0 ? c.ply - 1 : 0].lastTacticalTo = c.parentTactical;
-    const Extension e = moveExtension(pos, c.move, c.pvNode, c.ply);
+    SearchContext& ctx = contextAt(c.fen);
+    ctx.stack[c.ply > 0 ? c.ply - 1 : 0].lastTacticalTo = c.parentTactical;
+    const Extension e = moveExtension(ctx, c.move, c.pvNode, c.ply);
     EXPECT_EQ(e.plies, c.plies) << c.fen << " " << c.ply;
     EXPECT_EQ(e.prunable, c.prunable) << c.fen << " " << c.ply;
   }
-  const Position pos = positionFrom("4k3/8/8/8/8/8/8/4KN2 w - - 0 1");
-  const Extension check = extensionOf(pos, makeMoveCode(F1, D2), true, false, 3);
+  const Extension check = extensionOf(contextAt("4k3/8/8/8/8/8/8/4KN2 w - - 0 1"), makeMoveCode(F1, D2),
+                                      true, false, 3);
   EXPECT_EQ(check.plies, 2);
   EXPECT_FALSE(check.prunable);
 }
 
 TEST_F(SearchRules, QuietCutoffUpdatesKillersAndHistory) {
-  const Position pos = positionFrom(StartFen);
+  SearchContext& ctx = contextAt(StartFen);
+  const Position& pos = ctx.pos;
   const Move a3 = makeMoveCode(A2, A3), b3 = makeMoveCode(B2, B3), nf3 = makeMoveCode(G1, F3);
   const Move old = makeMoveCode(H2, H3);
-  searchStack[5].killer1 = old;
-  searchStack[5].killer2 = NoMove;
+  ctx.stack[5].killer1 = old;
+  ctx.stack[5].killer2 = NoMove;
   TriedQuiets tried{3, {a3, b3, nf3}};
   history[WhitePawn][B3] = -31990;
-  betaCutoff(pos, 5, nf3, true, 10, 77, tried);
-  EXPECT_EQ(searchStack[5].killer1, nf3);
-  EXPECT_EQ(searchStack[5].killer2, old);
+  betaCutoff(ctx, 5, nf3, true, 10, 77, tried);
+  EXPECT_EQ(ctx.stack[5].killer1, nf3);
+  EXPECT_EQ(ctx.stack[5].killer2, old);
   EXPECT_EQ(history[WhiteKnight][F3], 100);
   EXPECT_EQ(history[WhitePawn][A3], -100);
   EXPECT_EQ(history[WhitePawn][B3], -32000);
@@ -144,17 +145,17 @@ TEST_F(SearchRules, QuietCutoffUpdatesKillersAndHistory) {
   EXPECT_EQ(entry->depth, 10);
   EXPECT_EQ(entry->score, 77);
 
-  betaCutoff(pos, 5, nf3, true, 200, 77, TriedQuiets{1, {nf3}});
-  EXPECT_EQ(searchStack[5].killer2, old) << "a repeated killer does not push the other out";
+  betaCutoff(ctx, 5, nf3, true, 200, 77, TriedQuiets{1, {nf3}});
+  EXPECT_EQ(ctx.stack[5].killer2, old) << "a repeated killer does not push the other out";
   EXPECT_EQ(history[WhiteKnight][F3], 32000);
 }
 
 TEST_F(SearchRules, CaptureCutoffLeavesKillersAndLowersAllButTheLastQuiet) {
-  const Position pos = positionFrom("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
+  SearchContext& ctx = contextAt("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
   const Move ke2 = makeMoveCode(E1, E2), kd2 = makeMoveCode(E1, D2);
-  searchStack[4].killer1 = searchStack[4].killer2 = NoMove;
-  betaCutoff(pos, 4, makeMoveCode(E4, D5), false, 4, 300, TriedQuiets{2, {ke2, kd2}});
-  EXPECT_EQ(searchStack[4].killer1, NoMove);
+  ctx.stack[4].killer1 = ctx.stack[4].killer2 = NoMove;
+  betaCutoff(ctx, 4, makeMoveCode(E4, D5), false, 4, 300, TriedQuiets{2, {ke2, kd2}});
+  EXPECT_EQ(ctx.stack[4].killer1, NoMove);
   EXPECT_EQ(history[WhiteKing][E2], -16);
   EXPECT_EQ(history[WhiteKing][D2], 0);
 }
@@ -175,9 +176,9 @@ TEST_F(SearchRules, DeltaPruningDropsCheapVictims) {
       {"4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1", 2000, 0},
   };
   for (const Case& c : cases) {
-    Position pos = positionFrom(c.fen);
-    const int eval = evaluate(pos);
-    const int score = qSearch<false>(pos, eval + c.betaAboveEval, 0, 1);
+    SearchContext& ctx = contextAt(c.fen);
+    const int eval = staticEval(ctx);
+    const int score = qSearch<false>(ctx, eval + c.betaAboveEval, 0, 1);
     if (c.floorAboveEval)
       EXPECT_EQ(score, eval + c.floorAboveEval) << c.fen;
     else
@@ -185,41 +186,43 @@ TEST_F(SearchRules, DeltaPruningDropsCheapVictims) {
   }
 }
 
-// Nodes spent by a shallow zero-window search of pos at depth against beta.
-uint64_t shallowNodes(Position& pos, int beta, int depth, int flags, int& score) {
-  nodes = 1;
-  score = ShallowSearch[0](pos, beta, depth, 1, flags);
-  return nodes - 1;
+// Nodes spent by a shallow zero-window search of the context's position at depth
+// against beta.
+uint64_t shallowNodes(SearchContext& ctx, int beta, int depth, int flags, int& score) {
+  ctx.nodes = 1;
+  score = ShallowSearch[0](ctx, beta, depth, 1, flags);
+  return ctx.nodes - 1;
 }
 
 TEST_F(SearchRules, StaticNullMoveNeedsPiecesAndPermission) {
-  Position pos = positionFrom("4k3/pp6/8/8/8/8/PP6/R3K3 w - - 0 1");
-  const int eval = evaluate(pos);
+  SearchContext& ctx = contextAt("4k3/pp6/8/8/8/8/PP6/R3K3 w - - 0 1");
+  const int eval = staticEval(ctx);
   int score;
-  EXPECT_EQ(shallowNodes(pos, eval - 300, 4, NullAllowed, score), 1u);
+  EXPECT_EQ(shallowNodes(ctx, eval - 300, 4, NullAllowed, score), 1u);
   EXPECT_EQ(score, eval - 220);
-  EXPECT_GT(shallowNodes(pos, eval - 300, 4, NoNullMove, score), 1u);
+  EXPECT_GT(shallowNodes(ctx, eval - 300, 4, NoNullMove, score), 1u);
 
-  Position pawns = positionFrom("4k3/pp6/8/8/8/8/PPP5/4K3 w - - 0 1");
-  const int pawnEval = evaluate(pawns);
+  SearchContext& pawns = contextAt("4k3/pp6/8/8/8/8/PPP5/4K3 w - - 0 1");
+  const int pawnEval = staticEval(pawns);
   EXPECT_GT(shallowNodes(pawns, pawnEval - 300, 4, NullAllowed, score), 1u);
 }
 
 TEST_F(SearchRules, RazoringReturnsTheQuiescenceScore) {
-  Position pos = positionFrom("4k3/pp6/8/8/8/8/PP6/R3K3 w - - 0 1");
-  const int eval = evaluate(pos);
+  SearchContext& ctx = contextAt("4k3/pp6/8/8/8/8/PP6/R3K3 w - - 0 1");
+  const int eval = staticEval(ctx);
   const int beta = eval + 300;  // razor bound beta - 260 lies above eval
   int score;
-  shallowNodes(pos, beta, 4, NullAllowed, score);
-  EXPECT_EQ(score, qSearch<false>(pos, beta - 260, 0, 1));
+  shallowNodes(ctx, beta, 4, NullAllowed, score);
+  EXPECT_EQ(score, qSearch<false>(ctx, beta - 260, 0, 1));
   EXPECT_LT(score, beta - 260);
 }
 
 TEST_F(SearchRules, VerifiedNullMoveStoresALowerBound) {
-  Position pos = positionFrom("4k3/pp6/8/8/8/8/PP6/Q3K3 w - - 0 1");
-  const int eval = evaluate(pos);
-  attachPlyRecord(pos, searchStack[0]);
-  const int score = CutSearch[0](pos, eval - 200, 12, 1, NullAllowed);
+  SearchContext& ctx = contextAt("4k3/pp6/8/8/8/8/PP6/Q3K3 w - - 0 1");
+  const Position& pos = ctx.pos;
+  const int eval = staticEval(ctx);
+  attachPlyRecord(ctx.pos, ctx.stack[0]);
+  const int score = CutSearch[0](ctx, eval - 200, 12, 1, NullAllowed);
   EXPECT_GE(score, eval - 200);
   const TTEntry* entry = ttFind(pos.key);
   ASSERT_NE(entry, nullptr);
@@ -229,30 +232,30 @@ TEST_F(SearchRules, VerifiedNullMoveStoresALowerBound) {
   EXPECT_EQ(entry->score, score);
   // The score is the verification's: the same node searched at 12 - 8 - 2 plies.
   ttResize(1);
-  EXPECT_EQ(CutSearch[0](pos, eval - 200, 2, 1, NoNullMove), score);
+  EXPECT_EQ(CutSearch[0](ctx, eval - 200, 2, 1, NoNullMove), score);
 }
 
 TEST_F(SearchRules, MatedAndStalematedNodes) {
-  Position mated = positionFrom("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
+  SearchContext& mated = contextAt("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
   PvLine line{};
   EXPECT_EQ(PvSearch[1](mated, -MateScore, MateScore, 4, 5, line), 5 - MateScore);
   EXPECT_EQ(QSearch[1](mated, 0, 0, 5), 5 - MateScore);
-  Position stalemated = positionFrom("k7/8/1QK5/8/8/8/8/8 b - - 0 1");
+  SearchContext& stalemated = contextAt("k7/8/1QK5/8/8/8/8/8 b - - 0 1");
   EXPECT_EQ(PvSearch[0](stalemated, -MateScore, MateScore, 4, 5, line), 0);
   EXPECT_EQ(CutSearch[0](stalemated, 1, 10, 5, NullAllowed), 0);
 }
 
 TEST_F(SearchRules, RepetitionAndFiftyMovesScoreZero) {
   // White is a queen up, yet the node repeats a position of the game.
-  Position pos = positionFrom("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1");
+  SearchContext& ctx = contextAt("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1");
   const Move moves[] = {makeMoveCode(A1, A2), makeMoveCode(E8, D8), makeMoveCode(A2, A1), makeMoveCode(D8, E8)};
   for (Move m : moves) {
     UndoRecord undo;
-    makeMove(pos, undo, m);
+    makeMove(ctx.pos, undo, m);
   }
   PvLine line{};
-  EXPECT_EQ(PvSearch[0](pos, -MateScore, MateScore, 6, 1, line), 0);
-  Position fifty = positionFrom("4k3/8/8/8/8/8/8/Q3K3 w - - 100 80");
+  EXPECT_EQ(PvSearch[0](ctx, -MateScore, MateScore, 6, 1, line), 0);
+  SearchContext& fifty = contextAt("4k3/8/8/8/8/8/8/Q3K3 w - - 100 80");
   EXPECT_EQ(PvSearch[0](fifty, -MateScore, MateScore, 6, 1, line), 0);
   EXPECT_EQ(QSearch[0](fifty, 1, 0, 1), 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "search/context.h"
 #include "search/options.h"
 #include "uci/go.h"
 
@@ -104,7 +105,7 @@ void prepareCheck(const char* go, int depth, uint64_t searched, int elapsedMs) {
   iterationDepth = depth;
   // Past the first iteration its first line is done.
   answerReady = depth > 2;
-  nodes = searched;
+  mainSearch.nodes = searched;
   timeBudget.softStopAllowed = 1;
   searchClock.start = double(monotonicMillis() - elapsedMs) / 1000.0;
 }

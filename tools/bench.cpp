@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "movegen/history.h"
 #include "search/driver.h"
 #include "search/report.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 #include "tools/arguments.h"
@@ -57,7 +57,8 @@ constexpr const char* BenchPositions[] = {
 };
 
 int usage() {
-  std::fprintf(stderr, "usage: vell-tool bench [depth 1..%d]\n", MaxBenchDepth);
+  std::fprintf(stderr, "usage: vell-tool bench [depth 1..%d [threads 1..%d]]\n", MaxBenchDepth,
+               MaxSearchThreads);
   return 2;
 }
 
@@ -65,13 +66,13 @@ int usage() {
 // history, first table generation. Returns the nodes searched.
 uint64_t benchSearch(const Position& pos, int depth) {
   ttResize(BenchTableMb);
-  std::memset(history, 0, sizeof history);
+  std::memset(mainSearch.history, 0, sizeof mainSearch.history);
   searchGeneration = 0;
   searchLimits = SearchLimits{};
   searchLimits.depth = int16_t(depth);
   resetSearch(pos);
   iterativeDeepening(pos);
-  return nodes;
+  return searchNodes();
 }
 
 // Kept off the stack: a position holds its whole key history.
@@ -81,8 +82,11 @@ Position benchPosition;
 
 int benchCommand(int argc, char** argv) {
   int depth = DefaultBenchDepth;
-  if (argc > 1 || (argc == 1 && (!parseDepthArgument(argv[0], MaxBenchDepth, depth) || depth < 1)))
+  int threads = 1;
+  if (argc > 2 || (argc >= 1 && (!parseDepthArgument(argv[0], MaxBenchDepth, depth) || depth < 1)) ||
+      (argc == 2 && (!parseDepthArgument(argv[1], MaxSearchThreads, threads) || threads < 1)))
     return usage();
+  setSearchThreads(threads);
 
   searchOutputEnabled = false;
   uint64_t total = 0;
@@ -98,6 +102,7 @@ int benchCommand(int argc, char** argv) {
   const double seconds = elapsed.count();
   std::printf("time %.0f ms\n", seconds * 1000.0);
   std::printf("nps %.0f\n", seconds > 0 ? double(total) / seconds : 0.0);
+  if (threads > 1) std::printf("threads %d\n", searchThreads());
   std::printf("Bench: %" PRIu64 "\n", total);
   return 0;
 }

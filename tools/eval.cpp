@@ -100,6 +100,7 @@ int evalCommand(int argc, char** argv) {
     printPieces(trace);
     printBlend(trace);
   }
-  std::printf("%d\n", evaluate(pos));
+  static EvalCaches caches;
+  std::printf("%d\n", evaluate(pos, caches));
   return 0;
 }

@@ -16,6 +16,11 @@
 
 // The Hash option's default and the largest value its declaration offers, in MB.
 // The WebAssembly build, which lives in a browser tab, asks for less.
+// Most threads a search may use; 1 where the build runs on one thread only.
+#ifndef VELL_MAX_THREADS
+#define VELL_MAX_THREADS 256
+#endif
+
 #ifndef VELL_HASH_DEFAULT_MB
 #define VELL_HASH_DEFAULT_MB 64
 #endif
@@ -39,6 +44,12 @@ inline constexpr int HashDefaultMb = VELL_HASH_DEFAULT_MB;
 // The Hash option as the "uci" answer declares it, trailing space included.
 inline constexpr const char* HashDeclaration = "option name Hash type spin default " VELL_TEXT(
     VELL_HASH_DEFAULT_MB) " min 1 max " VELL_TEXT(VELL_HASH_DECLARED_MAX_MB) " ";
+
+// The Threads option's maximum, and its declaration in the "uci" answer; a build
+// that runs on one thread only does not declare it.
+inline constexpr int MaxSearchThreads = VELL_MAX_THREADS;
+inline constexpr const char* ThreadsDeclaration =
+    "option name Threads type spin default 1 min 1 max " VELL_TEXT(VELL_MAX_THREADS);
 
 // True when popCount uses the processor's population-count instruction.
 inline constexpr bool HardwarePopCount = VELL_HARDWARE_POPCOUNT != 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-EvalCacheEntry EvalCache[EvalCacheSize];
 
 namespace {
 
@@ -131,9 +130,10 @@ namespace {
 
 // The evaluation after a cache miss, kept out of line so that a hit returns
 // without the set-up of the whole evaluation.
-[[gnu::noinline]] int evaluateAndStore(const Position& pos, EvalCacheEntry& slot) {
-  const MaterialEntry& material = probeMaterial(pos);
-  const PawnEntry& pawns = probePawns(pos);
+[[gnu::noinline]] int evaluateAndStore(const Position& pos, EvalCaches& caches,
+                                       EvalCacheEntry& slot) {
+  const MaterialEntry& material = probeMaterial(pos, caches.materials);
+  const PawnEntry& pawns = probePawns(pos, caches.pawns);
   bool cacheable;
   const int score = whiteScore<false>(pos, material, pawns, cacheable, nullptr);
   if (cacheable) slot = {uint32_t(pos.key >> 32), score};
@@ -142,10 +142,10 @@ namespace {
 
 }  // namespace
 
-int evaluate(const Position& pos) {
-  EvalCacheEntry& slot = EvalCache[pos.key & (EvalCacheSize - 1)];
+int evaluate(const Position& pos, EvalCaches& caches) {
+  EvalCacheEntry& slot = caches.evaluations[pos.key & (EvalCacheSize - 1)];
   if (slot.check == uint32_t(pos.key >> 32)) return forSideToMove(pos, slot.score);
-  return evaluateAndStore(pos, slot);
+  return evaluateAndStore(pos, caches, slot);
 }
 
 int traceEvaluation(const Position& pos, EvalTrace& trace) {

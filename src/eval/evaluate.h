@@ -18,11 +18,17 @@ struct EvalCacheEntry {
 
 inline constexpr int EvalCacheSize = 65536;  // index = low 16 bits of the key
 
-// Never cleared; every completed evaluation overwrites its slot.
-extern EvalCacheEntry EvalCache[EvalCacheSize];
+// The three caches of one searching thread: finished evaluations, pawn
+// structures and material. Never cleared; every completed evaluation overwrites
+// its slot.
+struct EvalCaches {
+  EvalCacheEntry evaluations[EvalCacheSize];
+  PawnCache pawns;
+  MaterialCache materials;
+};
 
 // Static score in centipawns for the side to move (positive: it stands better).
-int evaluate(const Position& pos);
+int evaluate(const Position& pos, EvalCaches& caches);
 
 // Draw rules that can lower the material scale: a bishop of the wrong colour
 // (or none) with rook pawns, and king and pawn against a king in front of it.

@@ -6,8 +6,6 @@
 
 #include "board/score.h"
 
-MaterialEntry MaterialTable[MaterialTableSize];
-
 namespace {
 
 // Piece values (middle game, endgame).
@@ -141,8 +139,8 @@ void computeMaterial(const Position& pos, MaterialEntry& entry) {
   entry.flags[Black] = sideFlags(b, w);
 }
 
-MaterialEntry& probeMaterial(const Position& pos) {
-  MaterialEntry& entry = MaterialTable[pos.materialKey & (MaterialTableSize - 1)];
+MaterialEntry& probeMaterial(const Position& pos, MaterialCache& cache) {
+  MaterialEntry& entry = cache[pos.materialKey & (MaterialTableSize - 1)];
   if (entry.check != uint32_t(pos.materialKey >> 32)) computeMaterial(pos, entry);
   return entry;
 }

@@ -35,8 +35,9 @@ static_assert(sizeof(MaterialEntry) == 16, "cache entries are 16 bytes");
 
 inline constexpr int MaterialTableSize = 1024;  // index = low 10 bits of the material key
 
-// Never cleared; an entry is replaced whenever its check bits do not match.
-extern MaterialEntry MaterialTable[MaterialTableSize];
+// One searching thread's material entries. Never cleared; an entry is replaced
+// whenever its check bits do not match.
+using MaterialCache = MaterialEntry[MaterialTableSize];
 
 // Piece counts of one side, in the order the scale rules read them.
 struct MaterialCounts {
@@ -49,7 +50,7 @@ struct MaterialCounts {
 };
 
 // The cached entry for the position, recomputed in place on a check mismatch.
-MaterialEntry& probeMaterial(const Position& pos);
+MaterialEntry& probeMaterial(const Position& pos, MaterialCache& cache);
 
 // Fills every field of the entry for the position.
 void computeMaterial(const Position& pos, MaterialEntry& entry);

@@ -8,8 +8,6 @@
 #include "eval/bitsets.h"
 #include "eval/tables.h"
 
-PawnEntry PawnTable[PawnTableSize];
-
 namespace {
 
 constexpr PackedScore S(int mg, int eg) { return makeScore(mg, eg); }
@@ -233,9 +231,9 @@ void computePawns(const Position& pos, PawnEntry& entry) {
   entry.shelter[Black] = uint8_t(bestShelter<Black>(pos));
 }
 
-PawnEntry& probePawns(const Position& pos) {
+PawnEntry& probePawns(const Position& pos, PawnCache& cache) {
   const uint64_t key = pawnTableKey(pos);
-  PawnEntry& entry = PawnTable[key & (PawnTableSize - 1)];
+  PawnEntry& entry = cache[key & (PawnTableSize - 1)];
   if (entry.check != uint32_t(key >> 32)) computePawns(pos, entry);
   return entry;
 }

@@ -22,14 +22,15 @@ static_assert(sizeof(PawnEntry) == 16, "cache entries are 16 bytes");
 
 inline constexpr int PawnTableSize = 16384;  // index = low 14 bits of the key
 
-// Never cleared; an entry is replaced whenever its check bits do not match.
-extern PawnEntry PawnTable[PawnTableSize];
+// One searching thread's pawn entries. Never cleared; an entry is replaced
+// whenever its check bits do not match.
+using PawnCache = PawnEntry[PawnTableSize];
 
 // The pawns, both king squares and the castling rights folded into one key.
 uint64_t pawnTableKey(const Position& pos);
 
 // The cached entry for the position, recomputed in place on a check mismatch.
-PawnEntry& probePawns(const Position& pos);
+PawnEntry& probePawns(const Position& pos, PawnCache& cache);
 
 // Fills the entry from scratch for the position (check bits included).
 void computePawns(const Position& pos, PawnEntry& entry);

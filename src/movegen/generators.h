@@ -58,13 +58,14 @@ inline constexpr const int32_t (&CaptureOrderScore)[16][16] = capture_order::Dat
 template <Colour Us>
 void generateCaptures(Position& pos, MoveList& list, Bitboard targets);
 
-// Pseudo-legal quiet moves onto targets, castling (fully legal) included, scored
-// by history; then sorts the whole list.
+// Pseudo-legal quiet moves onto targets, castling (fully legal) included, in
+// generation order and scored 0; the search orders them by its history
+// (orderByHistory).
 template <Colour Us>
 void generateQuiets(Position& pos, MoveList& list, Bitboard targets);
 
 // Quiet moves that give check, directly or by discovery, and castling that checks
-// with the rook. Scores 0 (castling keeps its history score); not sorted.
+// with the rook. Scores 0; not sorted.
 template <Colour Us>
 void generateQuietChecks(Position& pos, MoveList& list);
 

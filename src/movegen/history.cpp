@@ -1,4 +1,10 @@
-// Storage of the quiet-move history.
+// Ordering quiet moves by the history.
 #include "movegen/history.h"
 
-int32_t history[16][64];
+void orderByHistory(MoveList& list, int first, const Position& pos, const HistoryTable& history) {
+  for (int i = first; i < list.count; ++i) {
+    const Move m = list.moves[i];
+    list.scores[i] = int16_t(history[pos.board[moveFrom(m)]][moveTo(m)]);
+  }
+  sortMoveList(list);
+}

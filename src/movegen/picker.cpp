@@ -23,8 +23,10 @@ void buildStageSequence() {
   NormalStageStart = 2;
 }
 
-void startMovePicker(MovePicker& picker, Position& pos, int32_t seeQuiets) {
+void startMovePicker(MovePicker& picker, Position& pos, const HistoryTable& history,
+                     int32_t seeQuiets) {
   picker.pos = &pos;
+  picker.history = &history;
   picker.targets = AllSquares;
   picker.stageIndex = pos.plyRecord->inCheck ? EvasionStageStart : NormalStageStart;
   picker.stageEntered = 1;
@@ -109,7 +111,10 @@ Move killerStage(MovePicker& p) {
 
 Move quietStage(MovePicker& p) {
   Position& pos = *p.pos;
-  generateOnEntry(p, GeneratorTables.quiets);
+  if (p.stageEntered) {
+    generateOnEntry(p, GeneratorTables.quiets);
+    orderByHistory(p.list, 0, pos, *p.history);
+  }
   const PlyRecord& record = *pos.plyRecord;
   Move m;
   while (takeNext(p.list, m)) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "movegen/history.h"
 #include "movegen/movelist.h"
 
 // Stage numbers, as stored in StageSequence.
@@ -34,6 +35,7 @@ struct MovePicker {
   MoveList list;         // moves of the current stage; its cursor is the hand-out position
   MoveList badList;      // moves deferred for a negative exchange value (scores unused)
   Position* pos;         // the node's position; its plyRecord supplies hash move and killers
+  const HistoryTable* history;  // orders the quiet moves
   Bitboard targets;      // destinations passed to the capture and quiet generators
   int32_t stageIndex;    // index into StageSequence
   int32_t stageEntered;  // 1 while the current stage still has to be set up
@@ -41,8 +43,9 @@ struct MovePicker {
 };
 
 // Prepares picker for the node at pos, whose plyRecord must already hold inCheck,
-// pinned, hashMove and the killers.
-void startMovePicker(MovePicker& picker, Position& pos, int32_t seeQuiets);
+// pinned, hashMove and the killers; quiet moves come in the order of history.
+void startMovePicker(MovePicker& picker, Position& pos, const HistoryTable& history,
+                     int32_t seeQuiets);
 
 // The next legal move, or NoMove once all have been handed out (and for ever after).
 // StageSequence[picker.stageIndex] then names the stage the move came from.

@@ -2,18 +2,16 @@
 // and of the quiet moves that give check.
 #include "board/queries.h"
 #include "movegen/generators.h"
-#include "movegen/history.h"
 
 namespace {
 
-// Castling number Index of CastlingRows, appended with its history score when it
-// is legal right now (canCastle). The move is the king's to its landing square.
+// Castling number Index of CastlingRows, appended when it is legal right now
+// (canCastle). The move is the king's to its landing square.
 template <int Index>
 void addCastle(Position& pos, MoveList& list) {
   constexpr CastlingRow Row = CastlingRows[Index];
   if (!canCastle(pos, Index)) return;
-  appendMove(list, makeMoveCode(pos.castling[Index].kingFrom, Row.kingTo, MoveKindCastle),
-             history[pieceCode(King, Row.colour)][Row.kingTo]);
+  appendMove(list, makeMoveCode(pos.castling[Index].kingFrom, Row.kingTo, MoveKindCastle), 0);
 }
 
 // Us's short and long castling, as indices of CastlingRows.
@@ -40,23 +38,25 @@ void addCheckingCastle(Position& pos, MoveList& list, Bitboard rookLines) {
     addCastle<Index>(pos, list);
 }
 
+// Quiet moves are generated unscored: the search orders them by its history.
+constexpr auto NoScore = [](Square, Square) { return 0; };
+
 // Single pushes of pawns onto dests (from = to - push), then double pushes of
-// pawns on their second rank through an empty square onto dests, all scored
-// by score(from, to). Pushes onto the promotion rank are never made here.
-template <Colour Us, typename ScoreFn>
-void addPawnPushes(const Position& pos, MoveList& list, Bitboard pawns, Bitboard dests,
-                   ScoreFn score) {
+// pawns on their second rank through an empty square onto dests. Pushes onto
+// the promotion rank are never made here.
+template <Colour Us>
+void addPawnPushes(const Position& pos, MoveList& list, Bitboard pawns, Bitboard dests) {
   constexpr int Push = pushDirection<Us>();
   const Bitboard empty = ~occupancy(pos);
   Bitboard singles = forward<Us>(pawns & ~forward<opposite(Us)>(PromotionRank<Us>)) & dests;
   Bitboard doubles = forward<Us>(forward<Us>(pawns & DoublePushRank<Us>) & empty) & dests;
   while (singles) {
     Square to = popLowest(singles);
-    appendMove(list, makeMoveCode(to - Push, to), score(to - Push, to));
+    appendMove(list, makeMoveCode(to - Push, to), 0);
   }
   while (doubles) {
     Square to = popLowest(doubles);
-    appendMove(list, makeMoveCode(to - 2 * Push, to, MoveKindDoublePush), score(to - 2 * Push, to));
+    appendMove(list, makeMoveCode(to - 2 * Push, to, MoveKindDoublePush), 0);
   }
 }
 
@@ -104,13 +104,10 @@ void generateQuiets(Position& pos, MoveList& list, Bitboard targets) {
   addCastleOnto<LongCastling<Us>>(pos, list, targets);
 
   const Bitboard free = targets & ~occupancy(pos);
-  auto score = [&pos](Square from, Square to) { return history[pos.board[from]][to]; };
-  addPawnPushes<Us>(pos, list, pos.pieces[pieceCode(Pawn, Us)], free, score);
+  addPawnPushes<Us>(pos, list, pos.pieces[pieceCode(Pawn, Us)], free);
   forEachPieceKind<Us>(
-      pos, [&](Bitboard froms, auto attacks) { addPieceMoves(list, froms, free, attacks, score); });
-  addPieceMoves(list, pos.pieces[pieceCode(King, Us)], free, kingAttacksFrom, score);
-
-  sortMoveList(list);
+      pos, [&](Bitboard froms, auto attacks) { addPieceMoves(list, froms, free, attacks, NoScore); });
+  addPieceMoves(list, pos.pieces[pieceCode(King, Us)], free, kingAttacksFrom, NoScore);
 }
 
 template <Colour Us>
@@ -119,14 +116,11 @@ void generateQuietChecks(Position& pos, MoveList& list) {
   const Square t = pos.kingSquare[Them];
   const Bitboard occ = occupancy(pos);
   const Bitboard empty = ~occ;
-  auto noScore = [](Square, Square) { return 0; };
-
   const Bitboard used = addDiscoveredChecks<Us>(pos, list, t);
 
-  addPawnPushes<Us>(pos, list, pos.pieces[pieceCode(Pawn, Us)], PawnAttacks[Them][t] & empty,
-                    noScore);
+  addPawnPushes<Us>(pos, list, pos.pieces[pieceCode(Pawn, Us)], PawnAttacks[Them][t] & empty);
   forEachPieceKind<Us>(pos, [&](Bitboard froms, auto attacks) {
-    addPieceMoves(list, froms & ~used, attacks(t) & empty, attacks, noScore);
+    addPieceMoves(list, froms & ~used, attacks(t) & empty, attacks, NoScore);
   });
 
   const Bitboard rookLines = rookAttacks(t, occ);

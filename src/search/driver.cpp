@@ -12,12 +12,14 @@
 #include "search/report.h"
 #include "search/stack.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
+SearchContext mainSearch;
+
 namespace {
 
-constexpr int FirstIterationDepth = 2;
 constexpr int DrawScore = 0;
 constexpr int ClearBestMargin = 150;
 // Seconds between currmove lines for a root move that is not worth one anyway.
@@ -26,9 +28,6 @@ constexpr double CurrmoveInterval = 1000.0;
 constexpr int ReportEverythingDepth = 20;
 
 bool searching = false;
-// Set while the first line of an iteration is searched; they steer the time factor.
-int bestChanged;
-int clearBest;
 // The lines of the running iteration, until it completes, and how many of them
 // are done.
 SearchResult iterationLines[MaxMultiPv];
@@ -57,7 +56,7 @@ void reportNewBest(int depth, int line, Move m, int number, int score, const PvL
   const bool busy = depth >= ReportEverythingDepth || searchLimits.infinite;
   reportCurrentMove(m, number, busy);
   printInfo(busy);
-  if (rootMoves.shownLines == 1) printPvInfo(score, depth / 2, selDepth, pv);
+  if (rootMoves.shownLines == 1) printPvInfo(score, depth / 2, mainSearch.selDepth, pv);
 }
 
 // The lines shown, as the last completed iteration left them.
@@ -79,20 +78,11 @@ void storePv(Position& pos, const PvLine& line) {
 
 bool hasBothKings(const Position& pos) { return pos.pieces[WhiteKing] && pos.pieces[BlackKing]; }
 
-void prepareRoot(Position& pos) {
-  PlyRecord& root = searchStack[0];
-  const Colour us = Colour(pos.sideToMove);
-  root.inCheck = sideToMoveInCheck(pos);
-  root.pinned = pinnedPieces(pos, us);
-  root.lastTacticalTo = NoSquare;
-  pos.plyRecord = &root;
-}
-
 // The moves to search and how many lines: "searchmoves" narrows the list,
 // MultiPV asks for lines beyond the first, and a level searches some lines of its
 // own to choose from.
-void prepareRootMoves(Position& pos, RootMoves& root) {
-  buildRootMoves(pos, root.list);
+void prepareRootMoves(SearchContext& ctx, RootMoves& root) {
+  buildRootMoves(ctx, root.list);
   restrictRootMoves(root.list, searchLimits.searchMoves, searchLimits.searchMoveCount);
   root.shownLines = engineOptions.multiPv;
   levelled = engineOptions.limitStrength != 0;
@@ -116,16 +106,16 @@ bool allLinesMate(const SearchResult* lines, int count) {
 // ordered best first, written into the table (the best last, so that its move
 // stays the root's), reported, and made the search's result. Returns the first
 // line's score.
-int searchIteration(Position& pos, RootMoves& root, int depth) {
+int searchIteration(SearchContext& ctx, RootMoves& root, int depth) {
   const int count = root.lineCount;
   linesDone = 0;
-  const int score = rootSearch(pos, root.list, 0, depth, iterationLines[0]);
+  const int score = rootSearch(ctx, root.list, 0, depth, iterationLines[0]);
   // From here on the search has an answer, and the limits may end it.
   answerReady = 1;
   for (linesDone = 1; linesDone < count; ++linesDone)
-    rootSearch(pos, root.list, linesDone, depth, iterationLines[linesDone]);
+    rootSearch(ctx, root.list, linesDone, depth, iterationLines[linesDone]);
   if (count > 1) sortLines(iterationLines, count, root.list);
-  for (int i = count - 1; i >= 0; --i) storePv(pos, iterationLines[i].pv);
+  for (int i = count - 1; i >= 0; --i) storePv(ctx.pos, iterationLines[i].pv);
   linesShown = trafficAllows(depth, ReportIteration);
   if (linesShown) reportLines(iterationLines, count);
   for (int i = 0; i < count; ++i) root.lines[i] = iterationLines[i];
@@ -144,34 +134,36 @@ void keepFirstIterationLines(RootMoves& root) {
 }
 
 // The iterations; leaves by SearchAborted, or at once when the side to move has
-// no legal move: then it is mated or stalemated.
-void deepen(Position& pos) {
+// no legal move: then it is mated or stalemated. Helpers, if any, search beside
+// them, but never for a level, whose strength is measured on one thread.
+void deepen(SearchContext& ctx) {
   RootMoves& root = rootMoves;
-  prepareRoot(pos);
-  selDepth = 0;
+  prepareRoot(ctx);
+  ctx.selDepth = 0;
   searchLimits.ponderhitReceived = 0;
-  prepareRootMoves(pos, root);
+  prepareRootMoves(ctx, root);
   if (root.list.count == 0) {
-    searchResult.score = searchStack[0].inCheck ? -MateScore : DrawScore;
+    searchResult.score = ctx.stack[0].inCheck ? -MateScore : DrawScore;
     return;
   }
+  if (!levelled) startHelpers(ctx.pos, root.list);
   double previousFactor = 1.0;
   int previousScore = ScoreNone;
   iterationDepth = FirstIterationDepth;
   checkTime();
   for (;;) {
     timeBudget.softStopAllowed = timeBudget.lowTimeNoIncrement;
-    bestChanged = 0;
-    clearBest = 0;
-    const int score = searchIteration(pos, root, iterationDepth);
-    const double factor =
-        iterationFactor(root.list.count == 1, clearBest, bestChanged, score, previousScore);
+    ctx.bestChanged = 0;
+    ctx.clearBest = 0;
+    const int score = searchIteration(ctx, root, iterationDepth);
+    const double factor = iterationFactor(root.list.count == 1, ctx.clearBest, ctx.bestChanged,
+                                          score, previousScore);
     previousScore = score;
     timeBudget.timeFactor = (previousFactor + factor) * 0.5;
     previousFactor = factor;
     timeBudget.softStopAllowed = 1;
     if (allLinesMate(root.lines, root.completedLines)) throw SearchAborted{};
-    if (levelled && levelSearchDone(level, iterationDepth, nodes)) throw SearchAborted{};
+    if (levelled && levelSearchDone(level, iterationDepth, ctx.nodes)) throw SearchAborted{};
     iterationDepth += 2;
     checkTime();
   }
@@ -198,7 +190,7 @@ void resetSearch(const Position& pos) {
   chooseSearchMode();
   allocateTime(Colour(pos.sideToMove));
   ++searchGeneration;
-  nodes = 0;
+  resetSearchNodes();
   iterationDepth = 0;
   answerReady = 0;
   rootMoves.completedLines = 0;
@@ -214,19 +206,19 @@ void resetSearch(const Position& pos) {
 }
 
 void iterativeDeepening(const Position& pos) {
-  // Static: the copy holds the whole key history and must not cost stack.
-  static Position copy;
-  copy = pos;
+  SearchContext& ctx = mainSearch;
+  ctx.pos = pos;
   searching = true;
   try {
     startClock(searchClock);
     // Without both kings there is nothing to search; it scores as a draw.
-    if (hasBothKings(copy))
-      deepen(copy);
+    if (hasBothKings(ctx.pos))
+      deepen(ctx);
     else
       searchResult.score = DrawScore;
   } catch (const SearchAborted&) {
   }
+  stopHelpers();
   keepFirstIterationLines(rootMoves);
   if (levelled && chooseLevelLine(rootMoves, level) > 0) linesShown = false;
   reportFinalLines();
@@ -237,7 +229,19 @@ void iterativeDeepening(const Position& pos) {
   searching = false;
 }
 
-int rootSearch(Position& pos, MoveList& list, int line, int depth, SearchResult& result) {
+void prepareRoot(SearchContext& ctx) {
+  Position& pos = ctx.pos;
+  PlyRecord& root = ctx.stack[0];
+  root.inCheck = sideToMoveInCheck(pos);
+  root.pinned = pinnedPieces(pos, Colour(pos.sideToMove));
+  root.lastTacticalTo = NoSquare;
+  pos.plyRecord = &root;
+}
+
+int rootSearch(SearchContext& ctx, MoveList& list, int line, int depth, SearchResult& result) {
+  Position& pos = ctx.pos;
+  // Only the main thread speaks.
+  const bool reporting = ctx.helper == 0;
   int alpha = -MateScore;
   int score = ScoreNone, best = ScoreNone, second = ScoreNone;
   Move bestMove = NoMove;
@@ -248,15 +252,15 @@ int rootSearch(Position& pos, MoveList& list, int line, int depth, SearchResult&
     const Move m = list.moves[list.cursor++];
     if (m == NoMove) break;
     const int n = list.cursor - line;
-    if (trafficAllows(depth, ReportCurrentMove))
+    if (reporting && trafficAllows(depth, ReportCurrentMove))
       reportCurrentMove(m, n, depth >= ReportEverythingDepth || (n == 1 && searchLimits.infinite));
     const int k = givesCheck(pos, m) ? 1 : 0;
-    const int newDepth = depth - 2 + extensionOf(pos, m, k, true, 0).plies;
+    const int newDepth = depth - 2 + extensionOf(ctx, m, k, true, 0).plies;
     PvLine child;
     bool researched;
     const int moveScore =
-        searchPvMove(pos, m, k, n == 1, alpha, MateScore, newDepth, 0, child, researched);
-    if (researched && moveScore > alpha && line == 0) bestChanged = 1;
+        searchPvMove(ctx, m, k, n == 1, alpha, MateScore, newDepth, 0, child, researched);
+    if (researched && moveScore > alpha && line == 0) ctx.bestChanged = 1;
     if (moveScore > best) {
       second = best;
       best = moveScore;
@@ -267,12 +271,12 @@ int rootSearch(Position& pos, MoveList& list, int line, int depth, SearchResult&
       alpha = score = moveScore;
       bestMove = m;
       extendPvLine(pv, m, child);
-      reportNewBest(depth, line, m, n, moveScore, pv);
+      if (reporting) reportNewBest(depth, line, m, n, moveScore, pv);
     }
   }
-  if (best > second + ClearBestMargin && line == 0) clearBest = 1;
+  if (best > second + ClearBestMargin && line == 0) ctx.clearBest = 1;
   promoteRootMove(list, bestMove, line);
-  result = SearchResult{bestMove, score, depth / 2, selDepth, pv};
+  result = SearchResult{bestMove, score, depth / 2, ctx.selDepth, pv};
   return score;
 }
 

@@ -9,8 +9,6 @@
 #include "search/stack.h"
 #include "search/tt.h"
 
-int32_t selDepth;
-
 namespace {
 
 constexpr int OnePly = 2;
@@ -19,14 +17,15 @@ constexpr int SeventhRank = 6;
 
 }  // namespace
 
-Extension tacticalOrPawnExtension(const Position& pos, Move m, bool pvNode, int ply) {
+Extension tacticalOrPawnExtension(const SearchContext& ctx, Move m, bool pvNode, int ply) {
+  const Position& pos = ctx.pos;
   // Castling comes here only when the king lands on its own rook's square.
   if (moveKind(m) == MoveKindCastle) return {0, false};
   const Square to = moveTo(m);
   const bool capture = pos.board[to] != NoPiece;
   if (ply == 0) {
     if (capture && !losesExchange(pos, m)) return {OnePly, false};
-  } else if (capture && to == searchStack[ply - 1].lastTacticalTo && see(pos, m) > 0) {
+  } else if (capture && to == ctx.stack[ply - 1].lastTacticalTo && see(pos, m) > 0) {
     // A winning recapture: extended only on the principal variation.
     return {pvNode ? OnePly : 0, false};
   }
@@ -39,11 +38,13 @@ Extension tacticalOrPawnExtension(const Position& pos, Move m, bool pvNode, int 
   return {rank == SeventhRank ? OnePly : 0, false};
 }
 
-void betaCutoff(const Position& pos, int ply, Move m, bool quiet, int depth, int score,
+void betaCutoff(SearchContext& ctx, int ply, Move m, bool quiet, int depth, int score,
                 const TriedQuiets& tried) {
+  const Position& pos = ctx.pos;
+  HistoryTable& history = ctx.history;
   const int bonus = depth * depth;
   if (quiet) {
-    PlyRecord& record = searchStack[ply];
+    PlyRecord& record = ctx.stack[ply];
     if (record.killer1 != m) {
       record.killer2 = record.killer1;
       record.killer1 = m;
@@ -64,17 +65,17 @@ int sideToMoveInCheck(const Position& pos) {
   return isSquareAttacked(pos, pos.kingSquare[us], opposite(us)) ? 1 : 0;
 }
 
-void enterNode(Position& pos, int ply, int inCheck, Move hashMove) {
-  PlyRecord& record = searchStack[ply];
+void enterNode(SearchContext& ctx, int ply, int inCheck, Move hashMove) {
+  PlyRecord& record = ctx.stack[ply];
   record.inCheck = inCheck;
-  record.pinned = pinnedPieces(pos, Colour(pos.sideToMove));
+  record.pinned = pinnedPieces(ctx.pos, Colour(ctx.pos.sideToMove));
   record.hashMove = hashMove;
-  pos.plyRecord = &record;
+  ctx.pos.plyRecord = &record;
 }
 
-void startMainNode(Position& pos, MovePicker& picker, int ply, int inCheck, Move hashMove,
+void startMainNode(SearchContext& ctx, MovePicker& picker, int ply, int inCheck, Move hashMove,
                    int seeQuiets) {
-  enterNode(pos, ply, inCheck, hashMove);
-  searchStack[ply].lastTacticalTo = NoSquare;
-  startMovePicker(picker, pos, seeQuiets);
+  enterNode(ctx, ply, inCheck, hashMove);
+  ctx.stack[ply].lastTacticalTo = NoSquare;
+  startMovePicker(picker, ctx.pos, ctx.history, seeQuiets);
 }

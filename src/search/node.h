@@ -11,12 +11,10 @@
 #include "eval/evaluate.h"
 #include "movegen/movelist.h"
 #include "movegen/picker.h"
+#include "search/context.h"
 #include "search/pvline.h"
 #include "search/stack.h"
 #include "search/tt.h"
-
-// Deepest ply reached by a main-search node in this search.
-extern int32_t selDepth;
 
 // Bit 0 of a zero-window node's flags allows a null move.
 inline constexpr int NullAllowed = -1;
@@ -24,26 +22,26 @@ inline constexpr int NoNullMove = -2;
 
 // Principal-variation nodes: open window, fill line with the expected moves.
 template <bool InCheck>
-int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& line);
+int pvSearch(SearchContext& ctx, int alpha, int beta, int depth, int ply, PvLine& line);
 
 // Zero-window nodes (alpha = beta - 1): expected to fail high (Cut) or low (All),
 // and the shallow kind that every zero-window node below depth 7 forwards to.
 enum class ZeroWindowKind { Cut, All };
 template <ZeroWindowKind Kind, bool InCheck>
-int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags);
+int zeroWindowSearch(SearchContext& ctx, int beta, int depth, int ply, int flags);
 template <bool InCheck>
-int shallowSearch(Position& pos, int beta, int depth, int ply, int flags);
+int shallowSearch(SearchContext& ctx, int beta, int depth, int ply, int flags);
 
 // Quiescence: zero window, and open window with a line.
 template <bool InCheck>
-int qSearch(Position& pos, int beta, int qdepth, int ply);
+int qSearch(SearchContext& ctx, int beta, int qdepth, int ply);
 template <bool InCheck>
-int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& line);
+int pvQSearch(SearchContext& ctx, int alpha, int beta, int qdepth, int ply, PvLine& line);
 
-using PvSearchFn = int (*)(Position&, int, int, int, int, PvLine&);
-using ZeroWindowFn = int (*)(Position&, int, int, int, int);
-using QSearchFn = int (*)(Position&, int, int, int);
-using PvQSearchFn = int (*)(Position&, int, int, int, int, PvLine&);
+using PvSearchFn = int (*)(SearchContext&, int, int, int, int, PvLine&);
+using ZeroWindowFn = int (*)(SearchContext&, int, int, int, int);
+using QSearchFn = int (*)(SearchContext&, int, int, int);
+using PvQSearchFn = int (*)(SearchContext&, int, int, int, int, PvLine&);
 
 // Indexed by whether the side to move at the node being entered is in check.
 inline constexpr PvSearchFn PvSearch[2] = {pvSearch<false>, pvSearch<true>};
@@ -88,23 +86,25 @@ struct Extension {
   bool prunable;
 };
 // moveExtension for captures, pawn moves and castling.
-Extension tacticalOrPawnExtension(const Position& pos, Move m, bool pvNode, int ply);
+Extension tacticalOrPawnExtension(const SearchContext& ctx, Move m, bool pvNode, int ply);
 
-inline Extension moveExtension(const Position& pos, Move m, bool pvNode, int ply) {
+inline Extension moveExtension(const SearchContext& ctx, Move m, bool pvNode, int ply) {
   // A quiet move of a piece is never extended, and may be pruned unless it castles.
+  const Position& pos = ctx.pos;
   if (pos.board[moveTo(m)] == NoPiece && !isPawn(pos.board[moveFrom(m)]))
     return {0, moveKind(m) != MoveKindCastle};
-  return tacticalOrPawnExtension(pos, m, pvNode, ply);
+  return tacticalOrPawnExtension(ctx, m, pvNode, ply);
 }
 
 // Extension of any move: a check always gets one ply and is never pruned.
-inline Extension extensionOf(const Position& pos, Move m, bool givesCheck, bool pvNode, int ply) {
-  return givesCheck ? Extension{2, false} : moveExtension(pos, m, pvNode, ply);
+inline Extension extensionOf(const SearchContext& ctx, Move m, bool givesCheck, bool pvNode,
+                             int ply) {
+  return givesCheck ? Extension{2, false} : moveExtension(ctx, m, pvNode, ply);
 }
 
 // Killers, history and the table entry after move m (already unmade) reached
 // beta at a node of the given depth.
-void betaCutoff(const Position& pos, int ply, Move m, bool quiet, int depth, int score,
+void betaCutoff(SearchContext& ctx, int ply, Move m, bool quiet, int depth, int score,
                 const TriedQuiets& tried);
 
 // True when the side to move has a piece other than pawns and king.
@@ -135,19 +135,19 @@ inline bool settledByBoundsOrDraw(const Position& pos, int& alpha, int& beta, in
 // the first move with the full window, later moves with a zero window first and
 // with the full window again only when they beat alpha, which sets researched.
 // k is the child's in-check state; child receives the child's line.
-int searchPvMove(Position& pos, Move m, int k, bool first, int alpha, int beta, int newDepth,
-                 int ply, PvLine& child, bool& researched);
+int searchPvMove(SearchContext& ctx, Move m, int k, bool first, int alpha, int beta,
+                 int newDepth, int ply, PvLine& child, bool& researched);
 
 // Whether the side to move, after a move or a null move, stands in check.
 int sideToMoveInCheck(const Position& pos);
 
 // Fills the check state, pins and hash move of the node's ply record (ply must be
-// below MaxPly) and points pos at it.
-void enterNode(Position& pos, int ply, int inCheck, Move hashMove);
+// below MaxPly) and points the position at it.
+void enterNode(SearchContext& ctx, int ply, int inCheck, Move hashMove);
 
 // The set-up of a main-search node before its first move: the ply record, with
 // no tactical move tried yet, and the move picker.
-void startMainNode(Position& pos, MovePicker& picker, int ply, int inCheck, Move hashMove,
+void startMainNode(SearchContext& ctx, MovePicker& picker, int ply, int inCheck, Move hashMove,
                    int seeQuiets);
 
 // What a main-search node learns about a move before making it.
@@ -159,15 +159,15 @@ struct MoveFacts {
 
 // Classifies m, records it in the node's tried quiets or as its latest tactical
 // destination, and works out its extension.
-inline MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQuiets& tried) {
+inline MoveFacts examineMove(SearchContext& ctx, Move m, int ply, bool pvNode, TriedQuiets& tried) {
   MoveFacts facts;
-  facts.givesCheck = givesCheck(pos, m) ? 1 : 0;
-  facts.quiet = isQuietMove(pos, m);
+  facts.givesCheck = givesCheck(ctx.pos, m) ? 1 : 0;
+  facts.quiet = isQuietMove(ctx.pos, m);
   if (!facts.quiet)
-    searchStack[ply].lastTacticalTo = moveTo(m);
+    ctx.stack[ply].lastTacticalTo = moveTo(m);
   else if (tried.count < MaxMoves)
     tried.moves[tried.count++] = m;
-  facts.extension = extensionOf(pos, m, facts.givesCheck, pvNode, ply);
+  facts.extension = extensionOf(ctx, m, facts.givesCheck, pvNode, ply);
   return facts;
 }
 
@@ -176,12 +176,12 @@ inline MoveFacts examineMove(Position& pos, Move m, int ply, bool pvNode, TriedQ
 // main-search child its table window too. Both must be inlined early: GCC takes
 // an out-of-line function that only prefetches for one without effects, and
 // drops its calls.
-[[gnu::always_inline]] inline void prefetchEvaluation(uint64_t key) {
-  __builtin_prefetch(&EvalCache[key & (EvalCacheSize - 1)]);
+[[gnu::always_inline]] inline void prefetchEvaluation(const SearchContext& ctx, uint64_t key) {
+  __builtin_prefetch(&ctx.caches.evaluations[key & (EvalCacheSize - 1)]);
 }
 
-[[gnu::always_inline]] inline void prefetchChild(const Position& pos, Move m) {
-  const uint64_t key = keyAfterMove(pos, m);
+[[gnu::always_inline]] inline void prefetchChild(const SearchContext& ctx, Move m) {
+  const uint64_t key = keyAfterMove(ctx.pos, m);
   __builtin_prefetch(&transpositionTable.entry[key & transpositionTable.mask]);
-  prefetchEvaluation(key);
+  prefetchEvaluation(ctx, key);
 }

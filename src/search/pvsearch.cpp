@@ -16,22 +16,23 @@ constexpr int InternalDeepeningReduction = 4;
 }  // namespace
 
 template <bool InCheck>
-int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& line) {
-  if (depth < 2) return pvQSearch<InCheck>(pos, alpha, beta, depth, ply, line);
-  countNode();
-  if (ply == MaxPly) return evaluate(pos);
-  if (ply > selDepth) selDepth = ply;
+int pvSearch(SearchContext& ctx, int alpha, int beta, int depth, int ply, PvLine& line) {
+  if (depth < 2) return pvQSearch<InCheck>(ctx, alpha, beta, depth, ply, line);
+  countNode(ctx);
+  if (ply == MaxPly) return staticEval(ctx);
+  if (ply > ctx.selDepth) ctx.selDepth = ply;
+  Position& pos = ctx.pos;
   int score;
   if (settledByBoundsOrDraw(pos, alpha, beta, ply, score)) return score;
 
   Move hashMove = ttProbe(pos, ply).move;
   if (depth >= InternalDeepeningDepth && hashMove == NoMove) {
-    pvSearch<InCheck>(pos, alpha, beta, depth - InternalDeepeningReduction, ply, line);
+    pvSearch<InCheck>(ctx, alpha, beta, depth - InternalDeepeningReduction, ply, line);
     hashMove = ttProbeMove(pos);
   }
 
   MovePicker picker;
-  startMainNode(pos, picker, ply, InCheck, hashMove, 1);
+  startMainNode(ctx, picker, ply, InCheck, hashMove, 1);
   Move m = nextMove(picker);
   if (m == NoMove) return InCheck ? ply - MateScore : 0;
 
@@ -41,11 +42,11 @@ int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& lin
   TriedQuiets tried;
   tried.count = 0;
   for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
-    const MoveFacts facts = examineMove(pos, m, ply, true, tried);
+    const MoveFacts facts = examineMove(ctx, m, ply, true, tried);
     const int newDepth = depth - 2 + facts.extension.plies;
     PvLine child;
     bool researched;
-    score = searchPvMove(pos, m, facts.givesCheck, n == 1, alpha, beta, newDepth, ply, child,
+    score = searchPvMove(ctx, m, facts.givesCheck, n == 1, alpha, beta, newDepth, ply, child,
                          researched);
     if (score <= best) continue;
     best = score;
@@ -55,7 +56,7 @@ int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& lin
     bound = BoundExact;
     bestMove = m;
     if (score >= beta) {
-      betaCutoff(pos, ply, m, facts.quiet, depth, score, tried);
+      betaCutoff(ctx, ply, m, facts.quiet, depth, score, tried);
       return score;
     }
   }
@@ -63,25 +64,25 @@ int pvSearch(Position& pos, int alpha, int beta, int depth, int ply, PvLine& lin
   return best;
 }
 
-int searchPvMove(Position& pos, Move m, int k, bool first, int alpha, int beta, int newDepth,
-                 int ply, PvLine& child, bool& researched) {
+int searchPvMove(SearchContext& ctx, Move m, int k, bool first, int alpha, int beta,
+                 int newDepth, int ply, PvLine& child, bool& researched) {
   child.count = 0;
   researched = false;
   UndoRecord undo;
-  makeMove(pos, undo, m);
+  makeMove(ctx.pos, undo, m);
   int score;
   if (first) {
-    score = -PvSearch[k](pos, -beta, -alpha, newDepth, ply + 1, child);
+    score = -PvSearch[k](ctx, -beta, -alpha, newDepth, ply + 1, child);
   } else {
-    score = -CutSearch[k](pos, -alpha, newDepth, ply + 1, NullAllowed);
+    score = -CutSearch[k](ctx, -alpha, newDepth, ply + 1, NullAllowed);
     if (score > alpha) {
       researched = true;
-      score = -PvSearch[k](pos, -beta, -alpha, newDepth, ply + 1, child);
+      score = -PvSearch[k](ctx, -beta, -alpha, newDepth, ply + 1, child);
     }
   }
-  unmakeMove(pos, undo, m);
+  unmakeMove(ctx.pos, undo, m);
   return score;
 }
 
-template int pvSearch<false>(Position&, int, int, int, int, PvLine&);
-template int pvSearch<true>(Position&, int, int, int, int, PvLine&);
+template int pvSearch<false>(SearchContext&, int, int, int, int, PvLine&);
+template int pvSearch<true>(SearchContext&, int, int, int, int, PvLine&);

@@ -32,13 +32,13 @@ constexpr int SingleReplyBonus = 2;
 
 // The prologue of every quiescence node: node count, ply cap, mate-distance
 // bounds and draw. Returns true with the score when the node ends here.
-bool qPrologue(const Position& pos, int& alpha, int& beta, int ply, int& score) {
-  countNode();
+bool qPrologue(SearchContext& ctx, int& alpha, int& beta, int ply, int& score) {
+  countNode(ctx);
   if (ply == MaxPly) {
-    score = evaluate(pos);
+    score = staticEval(ctx);
     return true;
   }
-  return settledByBoundsOrDraw(pos, alpha, beta, ply, score);
+  return settledByBoundsOrDraw(ctx.pos, alpha, beta, ply, score);
 }
 
 // Targets of the capture generator at a node whose static score is eval, and the
@@ -60,10 +60,10 @@ Bitboard deltaTargets(const Position& pos, int eval, int beta, int& best) {
 
 // The set-up of a node in check: its evasions, all legal, into list. False when
 // there are none (mate); a single reply raises qdepth.
-bool startEvasionNode(Position& pos, int ply, MoveList& list, int& qdepth) {
-  enterNode(pos, ply, 1, NoMove);
+bool startEvasionNode(SearchContext& ctx, int ply, MoveList& list, int& qdepth) {
+  enterNode(ctx, ply, 1, NoMove);
   clearMoveList(list);
-  GeneratorTables.evasions[pos.sideToMove](pos, list);
+  GeneratorTables.evasions[ctx.pos.sideToMove](ctx.pos, list);
   if (list.count == 1) qdepth += SingleReplyBonus;
   return list.count > 0;
 }
@@ -73,16 +73,16 @@ bool startEvasionNode(Position& pos, int ply, MoveList& list, int& qdepth) {
 // cut-off. A zero-window node has alpha = beta - 1, so any move that raises its
 // alpha cuts off. A known child check state saves the test after the move.
 template <bool Pv, bool ChildInCheckKnown>
-bool quiescenceMove(Position& pos, Move m, int& alpha, int beta, int qdepth, int ply, int& best,
-                    PvLine* line) {
+bool quiescenceMove(SearchContext& ctx, Move m, int& alpha, int beta, int qdepth, int ply,
+                    int& best, PvLine* line) {
   UndoRecord undo;
-  makeMove(pos, undo, m);
-  const int k = ChildInCheckKnown ? 1 : sideToMoveInCheck(pos);
+  makeMove(ctx.pos, undo, m);
+  const int k = ChildInCheckKnown ? 1 : sideToMoveInCheck(ctx.pos);
   PvLine child;
   child.count = 0;
-  const int v = Pv ? -PvQSearch[k](pos, -beta, -alpha, qdepth - 1, ply + 1, child)
-                   : -QSearch[k](pos, -alpha, qdepth - 1, ply + 1);
-  unmakeMove(pos, undo, m);
+  const int v = Pv ? -PvQSearch[k](ctx, -beta, -alpha, qdepth - 1, ply + 1, child)
+                   : -QSearch[k](ctx, -alpha, qdepth - 1, ply + 1);
+  unmakeMove(ctx.pos, undo, m);
   if (v <= best) return false;
   best = v;
   if (v <= alpha) return false;
@@ -95,33 +95,34 @@ bool quiescenceMove(Position& pos, Move m, int& alpha, int beta, int qdepth, int
 // below beta and captures that lose material; the open window searches every
 // legal capture and keeps its line.
 template <bool Pv, bool InCheck>
-int quiescence(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine* line) {
+int quiescence(SearchContext& ctx, int alpha, int beta, int qdepth, int ply, PvLine* line) {
   int score;
-  if (qPrologue(pos, alpha, beta, ply, score)) return score;
+  if (qPrologue(ctx, alpha, beta, ply, score)) return score;
 
+  Position& pos = ctx.pos;
   MoveList list;
   int best = ScoreNone;
   if constexpr (InCheck) {
     // No standing pat in check: every evasion is searched.
-    if (!startEvasionNode(pos, ply, list, qdepth)) return ply - MateScore;
+    if (!startEvasionNode(ctx, ply, list, qdepth)) return ply - MateScore;
     for (int i = 0; i < list.count; ++i)
-      if (quiescenceMove<Pv, false>(pos, list.moves[i], alpha, beta, qdepth, ply, best, line))
+      if (quiescenceMove<Pv, false>(ctx, list.moves[i], alpha, beta, qdepth, ply, best, line))
         return best;
     return best;
   } else {
-    const int eval = evaluate(pos);
+    const int eval = staticEval(ctx);
     if (eval >= beta) return eval;
     best = eval;
     if (eval > alpha) alpha = eval;
-    enterNode(pos, ply, 0, NoMove);
+    enterNode(ctx, ply, 0, NoMove);
     const Bitboard targets = Pv ? AllSquares : deltaTargets(pos, eval, beta, best);
     clearMoveList(list);
     GeneratorTables.captures[pos.sideToMove](pos, list, targets);
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
-      prefetchEvaluation(keyAfterMove(pos, m));
+      prefetchEvaluation(ctx, keyAfterMove(pos, m));
       if (isLegal(pos, m) && (Pv || !losesExchange(pos, m)) &&
-          quiescenceMove<Pv, false>(pos, m, alpha, beta, qdepth, ply, best, line))
+          quiescenceMove<Pv, false>(ctx, m, alpha, beta, qdepth, ply, best, line))
         return best;
     }
     if (qdepth < 0) return best;
@@ -130,7 +131,7 @@ int quiescence(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine* 
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
       if (isLegal(pos, m) && !losesExchange(pos, m) &&
-          quiescenceMove<Pv, true>(pos, m, alpha, beta, qdepth, ply, best, line))
+          quiescenceMove<Pv, true>(ctx, m, alpha, beta, qdepth, ply, best, line))
         return best;
     }
     return best;
@@ -140,16 +141,16 @@ int quiescence(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine* 
 }  // namespace
 
 template <bool InCheck>
-int qSearch(Position& pos, int beta, int qdepth, int ply) {
-  return quiescence<false, InCheck>(pos, beta - 1, beta, qdepth, ply, nullptr);
+int qSearch(SearchContext& ctx, int beta, int qdepth, int ply) {
+  return quiescence<false, InCheck>(ctx, beta - 1, beta, qdepth, ply, nullptr);
 }
 
 template <bool InCheck>
-int pvQSearch(Position& pos, int alpha, int beta, int qdepth, int ply, PvLine& line) {
-  return quiescence<true, InCheck>(pos, alpha, beta, qdepth, ply, &line);
+int pvQSearch(SearchContext& ctx, int alpha, int beta, int qdepth, int ply, PvLine& line) {
+  return quiescence<true, InCheck>(ctx, alpha, beta, qdepth, ply, &line);
 }
 
-template int qSearch<false>(Position&, int, int, int);
-template int qSearch<true>(Position&, int, int, int);
-template int pvQSearch<false>(Position&, int, int, int, int, PvLine&);
-template int pvQSearch<true>(Position&, int, int, int, int, PvLine&);
+template int qSearch<false>(SearchContext&, int, int, int);
+template int qSearch<true>(SearchContext&, int, int, int);
+template int pvQSearch<false>(SearchContext&, int, int, int, int, PvLine&);
+template int pvQSearch<true>(SearchContext&, int, int, int, int, PvLine&);

@@ -9,6 +9,7 @@
 #include "board/movetext.h"
 #include "platform/output.h"
 #include "search/options.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
@@ -25,7 +26,7 @@ constexpr double InfoInterval = 1000.0;
 constexpr size_t LineSize = 1024 + 256;
 
 // Nodes per second since the search started; 0 before any time has passed.
-double nodesPerSecond() {
+double nodesPerSecond(uint64_t nodes) {
   const double seconds = searchSeconds(searchClock);
   return seconds > 0.0 ? double(nodes) / seconds : 0.0;
 }
@@ -77,8 +78,9 @@ void formatPv(char* text, size_t size, const PvLine& pv) {
 void printInfo(bool force) {
   if (!force && searchClock.current - lastInfoTime <= InfoInterval) return;
   char line[LineSize];
+  const uint64_t nodes = searchNodes();
   std::snprintf(line, sizeof line, "info nodes %" PRIu64 " nps %.0f time %.0f hashfull %d \n",
-                nodes, nodesPerSecond(), searchSeconds(searchClock) * 1000.0, ttHashfull());
+                nodes, nodesPerSecond(nodes), searchSeconds(searchClock) * 1000.0, ttHashfull());
   writeLine(line);
   lastInfoTime = searchClock.current;
 }
@@ -88,8 +90,9 @@ void printPvInfo(int score, int depth, int selDepth, const PvLine& pv, int multi
   formatScore(scoreText, sizeof scoreText, score);
   formatPv(pvText, sizeof pvText, pv);
   if (multiPv > 0) std::snprintf(lineText, sizeof lineText, "multipv %d ", multiPv);
+  const uint64_t nodes = searchNodes();
   std::snprintf(line, sizeof line, "info depth %d seldepth %d %snodes %" PRIu64 " %snps %.0f %s \n",
-                depth, selDepth, lineText, nodes, scoreText, nodesPerSecond(), pvText);
+                depth, selDepth, lineText, nodes, scoreText, nodesPerSecond(nodes), pvText);
   writeLine(line);
 }
 

@@ -5,19 +5,20 @@
 
 #include "board/queries.h"
 #include "movegen/generators.h"
-#include "movegen/history.h"
-#include "search/stack.h"
 #include "search/tt.h"
 
 RootMoves rootMoves;
 SearchResult& searchResult = rootMoves.lines[0];
 
-void buildRootMoves(Position& pos, MoveList& list) {
+void buildRootMoves(SearchContext& ctx, MoveList& list) {
+  Position& pos = ctx.pos;
   const Move hashMove = ttProbeMove(pos);
   MoveList candidates;
   clearMoveList(candidates);
   GeneratorTables.captures[pos.sideToMove](pos, candidates, AllSquares);
+  const int quiets = candidates.count;
   GeneratorTables.quiets[pos.sideToMove](pos, candidates, AllSquares);
+  orderByHistory(candidates, quiets, pos, ctx.history);
   clearMoveList(list);
   const bool hashFirst = isPseudoLegal(pos, hashMove);
   if (hashFirst && isLegal(pos, hashMove)) appendMove(list, hashMove, 0);
@@ -25,8 +26,12 @@ void buildRootMoves(Position& pos, MoveList& list) {
     const Move m = candidates.moves[i];
     if ((!hashFirst || m != hashMove) && isLegal(pos, m)) appendMove(list, m, 0);
   }
-  std::memset(history, 0, sizeof history);
-  for (PlyRecord& record : searchStack) record.killer1 = record.killer2 = NoMove;
+  clearHistoryAndKillers(ctx);
+}
+
+void clearHistoryAndKillers(SearchContext& ctx) {
+  std::memset(ctx.history, 0, sizeof ctx.history);
+  for (PlyRecord& record : ctx.stack) record.killer1 = record.killer2 = NoMove;
 }
 
 void restrictRootMoves(MoveList& list, const Move* wanted, int wantedCount) {

@@ -8,6 +8,7 @@
 
 #include "board/position.h"
 #include "movegen/movelist.h"
+#include "search/context.h"
 #include "search/options.h"
 #include "search/pvline.h"
 
@@ -38,9 +39,13 @@ extern RootMoves rootMoves;
 // The answer: line 1 of the last completed iteration.
 extern SearchResult& searchResult;
 
-// Fills the list with the legal moves of pos, the table move first; also clears
-// history and killers.
-void buildRootMoves(Position& pos, MoveList& list);
+// Fills the list with the legal moves of the context's position, the table move
+// first, the quiet moves in the order of its history; then clears its history
+// and killers.
+void buildRootMoves(SearchContext& ctx, MoveList& list);
+
+// Empties the context's history and its killers, for a new search.
+void clearHistoryAndKillers(SearchContext& ctx);
 
 // Keeps only the moves of the list that appear among wanted, in their order;
 // when none does, the list stays whole.

@@ -1,8 +1,5 @@
-// The search stack, the quiet-move history and the draw test that every search
-// node runs before it looks at moves.
+// The draw test that every search node runs before it looks at moves.
 #include "search/stack.h"
-
-PlyRecord searchStack[MaxPly];
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "search/options.h"
+#include "search/threads.h"
 
 SearchLimits searchLimits;
 int32_t searchMode;
 SearchClock searchClock;
 TimeBudget timeBudget;
-uint64_t nodes;
 int32_t iterationDepth;
 int32_t answerReady;
 LineHandler pollLineHandler = nullptr;
@@ -65,7 +65,7 @@ bool limitReached() {
   const double elapsed = searchClock.elapsed;
   const bool clockMode = (searchMode & ModeClock) && !searchLimits.ponder;
   if (searchMode == ModeDepth && iterationDepth > 2 * searchLimits.depth) return true;
-  if (searchMode == ModeNodes && nodes > uint64_t(searchLimits.nodeLimit)) return true;
+  if (searchMode == ModeNodes && searchNodes() > uint64_t(searchLimits.nodeLimit)) return true;
   // A mate search is one whole iteration deep.
   if (searchMode == ModeMate && iterationDepth > 2) return true;
   if (searchLimits.ponderhitReceived) return true;

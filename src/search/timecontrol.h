@@ -62,8 +62,7 @@ extern SearchLimits searchLimits;
 extern int32_t searchMode;
 extern SearchClock searchClock;
 extern TimeBudget timeBudget;
-// Nodes of the running search, and its iteration depth in half plies.
-extern uint64_t nodes;
+// The running search's iteration depth in half plies (the main thread's).
 extern int32_t iterationDepth;
 // Set once the first iteration has searched its first line: the search has an
 // answer, and from then on its limits and the input apply.
@@ -94,7 +93,7 @@ void chooseSearchMode();
 void allocateTime(Colour sideToMove);
 
 // Refreshes the clock, polls the input and throws SearchAborted when the search
-// must end. Called every 1024 nodes and between iterations.
+// must end. Called every 1024 nodes of the main thread and between iterations.
 void checkTime();
 
 // Hands one pending input line, if any, to pollLineHandler; never waits for
@@ -106,8 +105,3 @@ void pollInput();
 // end of input. Meanwhile "isready" is answered and "quit" obeyed; other lines
 // are discarded.
 void waitForRelease();
-
-// Counts a node; every 1024th runs the check.
-inline void countNode() {
-  if ((++nodes & 1023) == 0) checkTime();
-}

@@ -67,37 +67,39 @@ struct NodeStart {
 // node's score in score when the node ends here; otherwise beta may have been
 // narrowed and start holds the table move and the evaluation.
 template <bool InCheck>
-bool zeroWindowPrologue(Position& pos, int& beta, int depth, int ply, NodeStart& start, int& score) {
-  countNode();
+bool zeroWindowPrologue(SearchContext& ctx, int& beta, int depth, int ply, NodeStart& start,
+                        int& score) {
+  countNode(ctx);
   if (ply == MaxPly) {
-    score = evaluate(pos);
+    score = staticEval(ctx);
     return true;
   }
-  if (ply > selDepth) selDepth = ply;
+  if (ply > ctx.selDepth) ctx.selDepth = ply;
+  const Position& pos = ctx.pos;
   int alpha = beta - 1;
   if (settledByBoundsOrDraw(pos, alpha, beta, ply, score)) return true;
   const TTHit hit = ttProbe(pos, ply);
   start.hashMove = hit.move;
   if (ttCutoff(hit, depth, beta, score)) return true;
-  start.eval = InCheck ? 0 : evaluate(pos);
+  start.eval = InCheck ? 0 : staticEval(ctx);
   return false;
 }
 
 // Null move with verification: true, with the score, when giving the opponent a
 // free move still leaves the node at or above beta, and a reduced search of the
 // node itself confirms it.
-bool nullMoveCuts(Position& pos, int beta, int depth, int ply, int eval, int& score) {
+bool nullMoveCuts(SearchContext& ctx, int beta, int depth, int ply, int eval, int& score) {
   const int reduction = eval - DeepNullMoveMargin >= beta ? DeepNullMoveReduction : NullMoveReduction;
   const int reduced = depth - reduction - 2;
   UndoRecord undo;
-  makeNullMove(pos, undo);
-  const int k = sideToMoveInCheck(pos);
-  const int v = -AllSearch[k](pos, 1 - beta, reduced, ply + 1, NoNullMove);
-  unmakeNullMove(pos, undo);
+  makeNullMove(ctx.pos, undo);
+  const int k = sideToMoveInCheck(ctx.pos);
+  const int v = -AllSearch[k](ctx, 1 - beta, reduced, ply + 1, NoNullMove);
+  unmakeNullMove(ctx.pos, undo);
   if (v < beta) return false;
-  const int verified = CutSearch[0](pos, beta, reduced, ply, NoNullMove);
+  const int verified = CutSearch[0](ctx, beta, reduced, ply, NoNullMove);
   if (verified < beta) return false;
-  ttStore(pos, NoMove, depth, ply, BoundLower, verified);
+  ttStore(ctx.pos, NoMove, depth, ply, BoundLower, verified);
   score = verified;
   return true;
 }
@@ -108,10 +110,11 @@ enum class Loop { Cut, All, Shallow };
 // Cut and all nodes search their children as the other kind, with reductions;
 // shallow nodes search shallow children, unreduced.
 template <Loop Kind, bool InCheck>
-int searchMoves(Position& pos, int beta, int depth, int ply, Move hashMove, int eval) {
+int searchMoves(SearchContext& ctx, int beta, int depth, int ply, Move hashMove, int eval) {
   constexpr bool Shallow = Kind == Loop::Shallow;
+  Position& pos = ctx.pos;
   MovePicker picker;
-  startMainNode(pos, picker, ply, InCheck, hashMove, Shallow ? 0 : 1);
+  startMainNode(ctx, picker, ply, InCheck, hashMove, Shallow ? 0 : 1);
   Move m = nextMove(picker);
   if (m == NoMove) return InCheck ? ply - MateScore : 0;
 
@@ -121,8 +124,8 @@ int searchMoves(Position& pos, int beta, int depth, int ply, Move hashMove, int 
   TriedQuiets tried;
   tried.count = 0;
   for (int n = 1; m != NoMove; m = nextMove(picker), ++n) {
-    prefetchChild(pos, m);
-    const MoveFacts facts = examineMove(pos, m, ply, false, tried);
+    prefetchChild(ctx, m);
+    const MoveFacts facts = examineMove(ctx, m, ply, false, tried);
     int reduction = 0;
     if (!InCheck && isEligible(picker, facts, n, best)) {
       if (facts.quiet && skipsQuietMove(pos, m, n, depth, eval, beta)) continue;
@@ -132,14 +135,14 @@ int searchMoves(Position& pos, int beta, int depth, int ply, Move hashMove, int 
     const int k = facts.givesCheck;
     UndoRecord undo;
     makeMove(pos, undo, m);
-    int score = -Child[k](pos, 1 - beta, newDepth - reduction, ply + 1, NullAllowed);
+    int score = -Child[k](ctx, 1 - beta, newDepth - reduction, ply + 1, NullAllowed);
     if (reduction > 0 && score >= beta)
-      score = -Child[k](pos, 1 - beta, newDepth, ply + 1, NullAllowed);
+      score = -Child[k](ctx, 1 - beta, newDepth, ply + 1, NullAllowed);
     unmakeMove(pos, undo, m);
     if (score <= best) continue;
     best = score;
     if (score >= beta) {
-      betaCutoff(pos, ply, m, facts.quiet, depth, score, tried);
+      betaCutoff(ctx, ply, m, facts.quiet, depth, score, tried);
       return score;
     }
   }
@@ -158,65 +161,65 @@ void buildMoveCountTables() {
 }
 
 template <ZeroWindowKind Node, bool InCheck>
-int zeroWindowSearch(Position& pos, int beta, int depth, int ply, int flags) {
-  if (depth < ShallowDepth) return shallowSearch<InCheck>(pos, beta, depth, ply, flags);
+int zeroWindowSearch(SearchContext& ctx, int beta, int depth, int ply, int flags) {
+  if (depth < ShallowDepth) return shallowSearch<InCheck>(ctx, beta, depth, ply, flags);
   NodeStart start;
   int score;
-  if (zeroWindowPrologue<InCheck>(pos, beta, depth, ply, start, score)) return score;
+  if (zeroWindowPrologue<InCheck>(ctx, beta, depth, ply, start, score)) return score;
 
   const int eval = start.eval;
   Move hashMove = start.hashMove;
   if constexpr (!InCheck) {
-    if (hasOwnPieces(pos) && isPlainBound(beta) && (flags & 1) && eval >= beta &&
-        nullMoveCuts(pos, beta, depth, ply, eval, score))
+    if (hasOwnPieces(ctx.pos) && isPlainBound(beta) && (flags & 1) && eval >= beta &&
+        nullMoveCuts(ctx, beta, depth, ply, eval, score))
       return score;
   }
   if constexpr (Node == ZeroWindowKind::Cut) {
     if (depth >= InternalDeepeningDepth && hashMove == NoMove) {
-      zeroWindowSearch<ZeroWindowKind::Cut, InCheck>(pos, beta, depth - InternalDeepeningReduction,
+      zeroWindowSearch<ZeroWindowKind::Cut, InCheck>(ctx, beta, depth - InternalDeepeningReduction,
                                                      ply, NoNullMove);
-      hashMove = ttProbeMove(pos);
+      hashMove = ttProbeMove(ctx.pos);
     }
   }
 
   constexpr Loop Kind = Node == ZeroWindowKind::Cut ? Loop::Cut : Loop::All;
-  return searchMoves<Kind, InCheck>(pos, beta, depth, ply, hashMove, eval);
+  return searchMoves<Kind, InCheck>(ctx, beta, depth, ply, hashMove, eval);
 }
 
 template <bool InCheck>
-int shallowSearch(Position& pos, int beta, int depth, int ply, int flags) {
-  if (depth < QuiescenceDepth) return qSearch<InCheck>(pos, beta, 0, ply);
+int shallowSearch(SearchContext& ctx, int beta, int depth, int ply, int flags) {
+  if (depth < QuiescenceDepth) return qSearch<InCheck>(ctx, beta, 0, ply);
   NodeStart start;
   int score;
-  if (zeroWindowPrologue<InCheck>(pos, beta, depth, ply, start, score)) return score;
+  if (zeroWindowPrologue<InCheck>(ctx, beta, depth, ply, start, score)) return score;
 
   const int eval = start.eval;
   if constexpr (!InCheck) {
     const int razorBound = beta - RazorMarginPerDepth * depth;
     if (eval < razorBound && isPlainBound(beta)) {
-      const int v = qSearch<false>(pos, razorBound, 0, ply);
+      const int v = qSearch<false>(ctx, razorBound, 0, ply);
       if (v < razorBound) return v;
     }
-    if (hasOwnPieces(pos) && isPlainBound(beta) && (flags & 1)) {
+    if (hasOwnPieces(ctx.pos) && isPlainBound(beta) && (flags & 1)) {
       const int margin = StaticNullMarginPerDepth * depth;
       if (eval - margin >= beta) return eval - margin;
       if (depth >= ShallowNullMoveDepth && eval >= beta) {
         UndoRecord undo;
-        makeNullMove(pos, undo);
-        const int k = sideToMoveInCheck(pos);
-        const int v = -QSearch[k](pos, 1 - beta, 0, ply + 1);
-        unmakeNullMove(pos, undo);
+        makeNullMove(ctx.pos, undo);
+        const int k = sideToMoveInCheck(ctx.pos);
+        const int v = -QSearch[k](ctx, 1 - beta, 0, ply + 1);
+        unmakeNullMove(ctx.pos, undo);
         if (v >= beta) return v;
       }
     }
   }
 
-  return searchMoves<Loop::Shallow, InCheck>(pos, beta, depth, ply, start.hashMove, eval);
+  return searchMoves<Loop::Shallow, InCheck>(ctx, beta, depth, ply, start.hashMove, eval);
 }
 
-template int zeroWindowSearch<ZeroWindowKind::Cut, false>(Position&, int, int, int, int);
-template int zeroWindowSearch<ZeroWindowKind::Cut, true>(Position&, int, int, int, int);
-template int zeroWindowSearch<ZeroWindowKind::All, false>(Position&, int, int, int, int);
-template int zeroWindowSearch<ZeroWindowKind::All, true>(Position&, int, int, int, int);
-template int shallowSearch<false>(Position&, int, int, int, int);
-template int shallowSearch<true>(Position&, int, int, int, int);
+template int zeroWindowSearch<ZeroWindowKind::Cut, false>(SearchContext&, int, int, int, int);
+template int zeroWindowSearch<ZeroWindowKind::Cut, true>(SearchContext&, int, int, int, int);
+template int zeroWindowSearch<ZeroWindowKind::All, false>(SearchContext&, int, int, int, int);
+template int zeroWindowSearch<ZeroWindowKind::All, true>(SearchContext&, int, int, int, int);
+template int shallowSearch<false>(SearchContext&, int, int, int, int);
+template int shallowSearch<true>(SearchContext&, int, int, int, int);

@@ -8,6 +8,7 @@
 #include "board/build.h"
 #include "search/options.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "uci/go.h"
 #include "uci/options.h"
@@ -40,7 +41,12 @@ void ponderHit(const char*) {
 
 void requestStop(const char*) { searchLimits.stopRequested = 1; }
 
-void quit(const char*) { std::exit(0); }
+// Helpers still searching are stopped first, so that none runs while the
+// program winds down.
+void quit(const char*) {
+  stopHelpers();
+  std::exit(0);
+}
 
 void setPosition(const char* line) { positionCommand(line); }
 

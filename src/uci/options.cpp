@@ -12,6 +12,7 @@
 #include "search/driver.h"
 #include "search/options.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/numbers.h"
 
@@ -44,9 +45,11 @@ constexpr TrafficText TrafficTexts[] = {
     {"Analyse", TrafficAnalyse},     {"Ignore", TrafficIgnore},
 };
 
-// What changes the table waits for the end of a running search.
+// What changes the table waits for the end of a running search, and whether the
+// number of threads does.
 enum class TableChange { None, Clear, Resize };
 TableChange pendingTableChange = TableChange::None;
+bool threadsPending = false;
 
 void changeTable(TableChange change) {
   if (change == TableChange::Resize)
@@ -128,6 +131,16 @@ void setElo(const OptionValue& value) {
   if (value.given) engineOptions.eloLevel = spinValue(value, MinLevelElo, MaxLevelElo);
 }
 
+// The running search keeps its threads; the new number comes with its answer.
+void setThreads(const OptionValue& value) {
+  if (!value.given) return;
+  engineOptions.threads = spinValue(value, 1, MaxSearchThreads);
+  if (searchInProgress())
+    threadsPending = true;
+  else
+    setSearchThreads(engineOptions.threads);
+}
+
 void setLevelSeed(const OptionValue& value) {
   if (!value.given) return;
   engineOptions.levelSeed = uint64_t(clampNumber(numberAt(value.text.data()), 0, INT64_MAX));
@@ -150,6 +163,7 @@ constexpr OptionRule OptionRules[] = {
     {"UCI_Chess960", setChess960},
     {"UCI_LimitStrength", setLimitStrength},
     {"UCI_Elo", setElo},
+    {"Threads", setThreads},
     // Not declared: lets tests repeat the levels' random choices.
     {"Level Seed", setLevelSeed},
 };
@@ -201,6 +215,7 @@ bool readOptionText(const char* line, OptionName& name, OptionValue& value) {
 
 void printOptionDeclarations() {
   for (const char* declaration : OptionDeclarations) printAndFlush("%s\n", declaration);
+  if (MaxSearchThreads > 1) printAndFlush("%s\n", ThreadsDeclaration);
 }
 
 void setOptionCommand(const char* line) {
@@ -215,4 +230,6 @@ void applyDeferredOptions() {
   const TableChange change = pendingTableChange;
   pendingTableChange = TableChange::None;
   changeTable(change);
+  if (threadsPending) setSearchThreads(engineOptions.threads);
+  threadsPending = false;
 }
