@@ -149,9 +149,11 @@ TEST(EnginesThreads, ChangeDuringASearchTakesEffectAfterIt) {
   std::vector<std::string> lines;
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
   ASSERT_TRUE(engine.sendAndSync("", Patience));
-  EXPECT_EQ(processStatus(engine.pid(), "Threads:"), alone + 3);
+  // A sanitizer's runtime may add a thread of its own once the first one starts.
+  const long four = processStatus(engine.pid(), "Threads:");
+  EXPECT_GE(four, alone + 3);
   ASSERT_TRUE(engine.sendAndSync("setoption name Threads value 2\n", Patience));
-  EXPECT_EQ(processStatus(engine.pid(), "Threads:"), alone + 1);
+  EXPECT_EQ(processStatus(engine.pid(), "Threads:"), four - 2);
 }
 
 // Helpers sleep while the engine waits for a command: no processor time at all.
