@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,10 +19,13 @@ struct PipeInput {
   int ends[2] = {-1, -1};
   LineReader reader{};
   char line[LineBufferSize];
+  // Right behind the line buffer: a line written past its end would land here.
+  char guard[64];
 
   PipeInput() {
     if (pipe(ends) != 0) ADD_FAILURE() << "no pipe";
     reader.fd = ends[0];
+    std::memset(guard, 'G', sizeof guard);
   }
   ~PipeInput() {
     close(ends[0]);
@@ -36,6 +40,11 @@ struct PipeInput {
   }
   InputProbe probe() { return probeInput(reader); }
   std::string next() { return readLine(reader, line) ? std::string(line) : "<end>"; }
+  bool guardIntact() const {
+    for (char c : guard)
+      if (c != 'G') return false;
+    return true;
+  }
 };
 
 TEST(LineInput, ProbeSeesPendingLinesWithoutConsumingThem) {
@@ -148,6 +157,55 @@ TEST(LineInput, OverlongLinesAreSkippedWhole) {
   EXPECT_EQ(in.next(), "isready");
   EXPECT_EQ(in.next(), "<end>");
   writer.join();
+}
+
+// The limit is on the line without its terminator: a line of LineBufferSize - 1
+// characters is kept whether it ends in LF or in CR LF, on the reader's path
+// and on the probe's; a longer one goes whole, with either ending, and no line
+// is ever written past the buffer.
+TEST(LineInput, ALineAtTheLimitIsKeptWithEitherEnding) {
+  const std::string longest(LineBufferSize - 1, 'a');
+  const std::string tooLong(LineBufferSize, 'b');
+  const std::string longestEndingInCR(LineBufferSize - 2, 'c');
+  const std::string text = longest + "\r\n" + longest + "\n" + tooLong + "\r\n" + "isready\r\n" +
+                           tooLong + "\n" + longestEndingInCR + "\r\r\n" + longest + "\r\n" +
+                           tooLong;
+  // Lines too long to print: each as its runs of one character, "a*65535".
+  auto runs = [](const std::string& line) {
+    std::string text;
+    for (size_t i = 0; i < line.size();) {
+      size_t end = line.find_first_not_of(line[i], i);
+      if (end == std::string::npos) end = line.size();
+      text += (line[i] == '\r' ? std::string("CR") : std::string(1, line[i])) + "*" +
+              std::to_string(end - i) + " ";
+      i = end;
+    }
+    return text;
+  };
+  for (const bool probing : {false, true}) {
+    PipeInput in;
+    // Writer and reader run together: the pipe holds less than these lines.
+    std::thread writer([&] {
+      in.send(text);
+      in.closeWriter();
+    });
+    auto next = [&] {
+      // The probe takes the line in as it comes, without waiting for it.
+      for (int tries = 0; probing && tries < 10000 && in.probe() == InputProbe::Empty; ++tries)
+        usleep(1000);
+      return runs(in.next());
+    };
+    const char* const path = probing ? "probed" : "read";
+    EXPECT_EQ(next(), runs(longest)) << path << ": with CR LF";
+    EXPECT_EQ(next(), runs(longest)) << path << ": with LF";
+    EXPECT_EQ(next(), runs("isready")) << path << ": a line one longer goes, with CR LF";
+    EXPECT_EQ(next(), runs(longestEndingInCR + "\r"))
+        << path << ": one longer with LF goes too, and only one CR goes with an LF";
+    EXPECT_EQ(next(), runs(longest)) << path << ": the last whole line";
+    EXPECT_EQ(next(), runs("<end>")) << path << ": a last line without newline, one too long";
+    writer.join();
+    EXPECT_TRUE(in.guardIntact()) << path;
+  }
 }
 
 // A GUI may hand the engine a file as its input: a file never makes a read
