@@ -23,9 +23,10 @@ struct ConsoleVerdict {
   bool readable;  // a read returns at once: in line mode, with a whole line
 };
 
-// The head of a console's input queue, events[0] first. moreQueued tells that
-// the queue holds more events than these. In line mode a read waits for Enter,
-// and keys without a character still edit the line (the arrows, Delete); else a
-// read returns with the first typed character.
-ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode,
-                                 bool moreQueued);
+// A console's input queue, events[0] first: every event in it when the probe
+// looked. In line mode a read waits for Enter, and keys without a character
+// still edit the line (the arrows, Delete): they stay, but never make the queue
+// readable; else a read returns with the first typed character. Only what is
+// judged here counts: events that join the queue later are judged by a later
+// probe, so a read never waits for keys that have not come.
+ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode);

@@ -232,7 +232,9 @@ TEST_P(WindowsEngine, ReadsAUnixPipeWithoutTheRelay) {
 // At a console (Wine's, on a terminal) the engine reads whole typed lines. The
 // release of Enter stays queued after every line, and must not make a timed
 // search wait for the next line before it may answer; a line still being typed
-// must not stall a search either. A line ends with Enter, a carriage return.
+// must not stall a search either, also not one that takes more events than the
+// probe once looked at (512: 300 characters, each pressed and released). A line
+// ends with Enter, a carriage return.
 TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
   EngineSession engine(startedBy("direct"), EngineInput::Terminal);
   // What is typed before Wine's console takes over the terminal reaches it with
@@ -252,6 +254,14 @@ TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
   EXPECT_LT(millisSince(started), 1000 + Prompt);
   expectPartialLineKeepsThePace(engine, "\r");
+  const auto searched = std::chrono::steady_clock::now();
+  engine.send("go movetime 1000\r");
+  engine.readFor(200);
+  engine.send(std::string(300, 'x'));
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(searched), 1000 + Prompt) << "300 characters typed without Enter";
+  engine.send("\risready\r");  // the unknown command ends
+  EXPECT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
   engine.send("quit\r");
   EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
