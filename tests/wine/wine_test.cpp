@@ -266,6 +266,55 @@ TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
   EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 
+// The console mode that the relay says before it starts the engine or after the
+// engine has ended; empty when it does not come.
+std::string consoleMode(EngineSession& engine, const std::string& when, int patience) {
+  std::vector<std::string> lines;
+  const std::string prefix = "console mode " + when + " ";
+  if (!engine.readUntil(prefix, lines, patience)) return "";
+  return withoutCarriageReturns(lines).back().substr(prefix.size());
+}
+
+// Started from a console window, the engine shares the console with whoever
+// typed there before it ran. What was typed ahead are its first commands, and
+// the console mode that it changes (it turns window and mouse input off) is
+// the same again once it has ended. The end of the input at a console (Ctrl+Z
+// and Enter) cannot be typed here: Wine leaves the terminal's suspend character
+// on, Ctrl+Z, so that it never reaches the console; the program ends by "quit",
+// which leaves through exit() as the end of the input does.
+TEST_P(WindowsEngine, AnswersCommandsTypedAheadAtAConsole) {
+  EngineSession engine(startedBy("console"), EngineInput::Terminal);
+  std::vector<std::string> lines;
+  // The relay says "typing" once Enter reaches its console as Enter.
+  const auto begun = std::chrono::steady_clock::now();
+  bool typing = false;
+  while (!typing && millisSince(begun) < StartPatience) {
+    engine.send("\r");
+    typing = engine.readUntil("typing", lines, 500);
+  }
+  ASSERT_TRUE(typing) << engine.transcript();
+  engine.send("uci\rposition startpos\rgo depth 2\risready\r");
+  const std::string before = consoleMode(engine, "before", Patience);
+  ASSERT_NE(before, "") << engine.transcript();
+  // Under emulation the engine may take minutes to start: "isready" is typed
+  // until it answers, and the first answer must come after those to the lines
+  // typed ahead.
+  lines.clear();
+  const auto started = std::chrono::steady_clock::now();
+  bool ready = false;
+  while (!ready && millisSince(started) < StartPatience) {
+    ready = engine.readUntil("readyok", lines, 2000);
+    if (!ready) engine.send("isready\r");
+  }
+  ASSERT_TRUE(ready) << engine.transcript();
+  EXPECT_EQ(countPrefix(lines, "uciok"), 1) << "the lines typed ahead went";
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << "the lines typed ahead went";
+  engine.readFor(1000);
+  engine.send("quit\r");
+  EXPECT_EQ(consoleMode(engine, "after", Patience), before);
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+}
+
 // A read of no bytes from a pipe means that the GUI wrote no bytes, not that the
 // input has ended.
 TEST_P(WindowsEngine, ReadsOfNoBytesDoNotEndTheInput) {
