@@ -1,5 +1,6 @@
 // The console queue rule over recorded queues: when a read returns at once, and
-// which events at the head of the queue can go without losing a typed character.
+// which events at the head of the queue can go without losing a typed character;
+// and when a console read leaves the rest of its line in the console.
 #include "platform/consoleevents.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,34 @@ TEST(ConsoleQueue, OnlyAWholeLineOrACharacterIsInput) {
     }
     EXPECT_EQ(judgeConsoleQueue(q.data(), int(q.size()), true).readable, enterPressed) << code;
     EXPECT_EQ(judgeConsoleQueue(q.data(), int(q.size()), false).readable, characterTyped) << code;
+  }
+}
+
+// A console read in line mode leaves the rest of its line inside the console
+// when it fills its buffer without the line's LF; the probe must then read
+// without looking at the queue, and must not once a read has taken the rest,
+// be it the probe's read or one that waits.
+TEST(ConsoleLine, UnfinishedOnlyWhenAReadFillsItsBufferWithoutTheLineFeed) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    int size;  // of the read's buffer
+    bool lineMode;
+    bool unfinished;
+  };
+  const Case cases[] = {
+      {"a whole line", "isready\r\n", 64, true, false},
+      {"a whole line filling the buffer", "isready\r\n", 9, true, false},
+      {"the first part of a line", "isrea", 5, true, true},
+      {"all but the line feed", "isready\r", 8, true, true},
+      {"the rest of a line", "dy\r\n", 64, true, false},
+      {"the rest of a line, only its line feed", "\n", 64, true, false},
+      {"a full buffer, not in line mode", "isrea", 5, false, false},
+      {"nothing read", "", 64, true, false},
+  };
+  for (const Case& c : cases) {
+    const int got = int(std::string(c.bytes).size());
+    EXPECT_EQ(consoleLineUnfinished(c.lineMode, c.bytes, got, c.size), c.unfinished) << c.name;
   }
 }
 

@@ -31,3 +31,7 @@ ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lin
     verdict.readable = endsLine(events[i], lineMode);
   return verdict;
 }
+
+bool consoleLineUnfinished(bool lineMode, const char* bytes, int got, int size) {
+  return lineMode && got > 0 && got == size && bytes[got - 1] != '\n';
+}

@@ -30,3 +30,10 @@ struct ConsoleVerdict {
 // judged here counts: events that join the queue later are judged by a later
 // probe, so a read never waits for keys that have not come.
 ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode);
+
+// Whether a read of a console in line mode has left part of its line inside
+// the console, where the next read takes it at once although the event queue no
+// longer shows it: the read of size bytes filled them (got == size) without the
+// line's final LF. Every read of the console, the probe's or one that waits,
+// tells this anew.
+bool consoleLineUnfinished(bool lineMode, const char* bytes, int got, int size);

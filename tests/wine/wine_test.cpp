@@ -282,6 +282,10 @@ std::string consoleMode(EngineSession& engine, const std::string& when, int pati
 // and Enter) cannot be typed here: Wine leaves the terminal's suspend character
 // on, Ctrl+Z, so that it never reaches the console; the program ends by "quit",
 // which leaves through exit() as the end of the input does.
+// The lines typed ahead also hold a line too long for one read: the only probe
+// of a 'go depth 2' search (after the first iteration) begins it, and the
+// blocking read of the next command finishes it; then the probes of the next
+// search must not wait for a line's end as if that line were still unfinished.
 TEST_P(WindowsEngine, AnswersCommandsTypedAheadAtAConsole) {
   EngineSession engine(startedBy("console"), EngineInput::Terminal);
   std::vector<std::string> lines;
@@ -293,7 +297,7 @@ TEST_P(WindowsEngine, AnswersCommandsTypedAheadAtAConsole) {
     typing = engine.readUntil("typing", lines, 500);
   }
   ASSERT_TRUE(typing) << engine.transcript();
-  engine.send("uci\rposition startpos\rgo depth 2\risready\r");
+  engine.send("uci\rposition startpos\rgo depth 2\r" + std::string(70000, 'x') + "\risready\r");
   const std::string before = consoleMode(engine, "before", Patience);
   ASSERT_NE(before, "") << engine.transcript();
   // Under emulation the engine may take minutes to start: "isready" is typed
@@ -310,6 +314,10 @@ TEST_P(WindowsEngine, AnswersCommandsTypedAheadAtAConsole) {
   EXPECT_EQ(countPrefix(lines, "uciok"), 1) << "the lines typed ahead went";
   EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << "the lines typed ahead went";
   engine.readFor(1000);
+  const auto searched = std::chrono::steady_clock::now();
+  engine.send("go movetime 1000\r");
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(searched), 1000 + Prompt) << "the search's probe waited for a line's end";
   engine.send("quit\r");
   EXPECT_EQ(consoleMode(engine, "after", Patience), before);
   EXPECT_EQ(engine.waitForExit(Patience), 0);

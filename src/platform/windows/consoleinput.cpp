@@ -46,7 +46,7 @@ bool makeRoomFor(DWORD wanted) {
 }
 
 // A line longer than a read's buffer comes in several reads; the rest waits
-// inside the console, no longer in its event queue.
+// inside the console, no longer in its event queue. Every read sets it anew.
 bool lineUnfinished = false;
 
 bool inLineMode(HANDLE console) {
@@ -105,11 +105,16 @@ bool consoleReadable(HANDLE console) {
 
 }  // namespace
 
+int readConsole(HANDLE console, char* buffer, int size) {
+  DWORD got = 0;
+  const bool read = ReadFile(console, buffer, DWORD(size), &got, nullptr) != 0;
+  lineUnfinished = read && consoleLineUnfinished(inLineMode(console), buffer, int(got), size);
+  // A read of no bytes is Ctrl+Z and Enter: the end of the input.
+  if (!read || got == 0) return InputEnded;
+  return int(got);
+}
+
 int readConsoleReady(HANDLE console, char* buffer, int size) {
   if (!lineUnfinished && !consoleReadable(console)) return 0;
-  DWORD got = 0;
-  // A read of no bytes is Ctrl+Z and Enter: the end of the input.
-  if (!ReadFile(console, buffer, DWORD(size), &got, nullptr) || got == 0) return InputEnded;
-  lineUnfinished = inLineMode(console) && got == DWORD(size) && buffer[got - 1] != '\n';
-  return int(got);
+  return readConsole(console, buffer, size);
 }
