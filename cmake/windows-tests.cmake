@@ -12,14 +12,15 @@ endif()
 # wine-engines/NAME behind the pipe relay (tests/wine/relay.cpp), as a Windows
 # GUI starts it; wine-engines/direct/NAME on this process's own input, a Unix
 # pipe or a terminal; wine-engines/empty-messages/NAME behind the relay on a
-# pipe that also delivers messages of no bytes.
+# pipe that also delivers messages of no bytes; wine-engines/console/NAME at the
+# relay's console, started once lines have been typed ahead there.
 set(VELL_RELAY ${VELL_WINDOWS_64}/vell-relay.exe)
 set(VELL_WINE_LAUNCHERS "")
 foreach(exe ${VELL_WINDOWS_ENGINES})
   get_filename_component(VELL_EXE_NAME ${exe} NAME)
   get_filename_component(name ${VELL_EXE_NAME} NAME_WE)
   string(REPLACE "/" "\\" windows_path "Z:${exe}")
-  foreach(way relay direct empty-messages)
+  foreach(way relay direct empty-messages console)
     if(way STREQUAL "relay")
       set(launcher ${CMAKE_BINARY_DIR}/wine-engines/${name})
       set(VELL_LAUNCH_WAY "behind the pipe relay")
@@ -29,6 +30,10 @@ foreach(exe ${VELL_WINDOWS_ENGINES})
       set(launcher ${CMAKE_BINARY_DIR}/wine-engines/direct/${name})
       set(VELL_LAUNCH_WAY "on the input it is given")
       set(VELL_LAUNCH "'${exe}'")
+    elseif(way STREQUAL "console")
+      set(launcher ${CMAKE_BINARY_DIR}/wine-engines/console/${name})
+      set(VELL_LAUNCH_WAY "at the relay's console, after lines typed ahead")
+      set(VELL_LAUNCH "'${VELL_RELAY}' --console '${windows_path}'")
     else()
       set(launcher ${CMAKE_BINARY_DIR}/wine-engines/empty-messages/${name})
       set(VELL_LAUNCH_WAY "behind the relay, with messages of no bytes")

@@ -1,15 +1,20 @@
 // The line reader, the input probe and the clock, tested through real pipes
-// and files.
+// and files; and the built engines on a non-blocking standard input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cputime.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "processes.h"
 
 namespace {
 
@@ -18,10 +23,13 @@ struct PipeInput {
   int ends[2] = {-1, -1};
   LineReader reader{};
   char line[LineBufferSize];
+  // Right behind the line buffer: a line written past its end would land here.
+  char guard[64];
 
   PipeInput() {
     if (pipe(ends) != 0) ADD_FAILURE() << "no pipe";
     reader.fd = ends[0];
+    std::memset(guard, 'G', sizeof guard);
   }
   ~PipeInput() {
     close(ends[0]);
@@ -36,6 +44,17 @@ struct PipeInput {
   }
   InputProbe probe() { return probeInput(reader); }
   std::string next() { return readLine(reader, line) ? std::string(line) : "<end>"; }
+  bool guardIntact() const {
+    for (char c : guard)
+      if (c != 'G') return false;
+    return true;
+  }
+  // Sets O_NONBLOCK on the read end, as a parent may have set it on the open
+  // file that it shares with the engine.
+  void makeNonBlocking() {
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK), 0);
+  }
+  bool nonBlocking() const { return (fcntl(ends[0], F_GETFL) & O_NONBLOCK) != 0; }
 };
 
 TEST(LineInput, ProbeSeesPendingLinesWithoutConsumingThem) {
@@ -150,6 +169,101 @@ TEST(LineInput, OverlongLinesAreSkippedWhole) {
   writer.join();
 }
 
+// The limit is on the line without its terminator: a line of LineBufferSize - 1
+// characters is kept whether it ends in LF or in CR LF, on the reader's path
+// and on the probe's; a longer one goes whole, with either ending, and no line
+// is ever written past the buffer.
+TEST(LineInput, ALineAtTheLimitIsKeptWithEitherEnding) {
+  const std::string longest(LineBufferSize - 1, 'a');
+  const std::string tooLong(LineBufferSize, 'b');
+  const std::string longestEndingInCR(LineBufferSize - 2, 'c');
+  const std::string text = longest + "\r\n" + longest + "\n" + tooLong + "\r\n" + "isready\r\n" +
+                           tooLong + "\n" + longestEndingInCR + "\r\r\n" + longest + "\r\n" +
+                           tooLong;
+  // Lines too long to print: each as its runs of one character, "a*65535".
+  auto runs = [](const std::string& line) {
+    std::string text;
+    for (size_t i = 0; i < line.size();) {
+      size_t end = line.find_first_not_of(line[i], i);
+      if (end == std::string::npos) end = line.size();
+      text += (line[i] == '\r' ? std::string("CR") : std::string(1, line[i])) + "*" +
+              std::to_string(end - i) + " ";
+      i = end;
+    }
+    return text;
+  };
+  for (const bool probing : {false, true}) {
+    PipeInput in;
+    // Writer and reader run together: the pipe holds less than these lines.
+    std::thread writer([&] {
+      in.send(text);
+      in.closeWriter();
+    });
+    auto next = [&] {
+      // The probe takes the line in as it comes, without waiting for it.
+      for (int tries = 0; probing && tries < 10000 && in.probe() == InputProbe::Empty; ++tries)
+        usleep(1000);
+      return runs(in.next());
+    };
+    const char* const path = probing ? "probed" : "read";
+    EXPECT_EQ(next(), runs(longest)) << path << ": with CR LF";
+    EXPECT_EQ(next(), runs(longest)) << path << ": with LF";
+    EXPECT_EQ(next(), runs("isready")) << path << ": a line one longer goes, with CR LF";
+    EXPECT_EQ(next(), runs(longestEndingInCR + "\r"))
+        << path << ": one longer with LF goes too, and only one CR goes with an LF";
+    EXPECT_EQ(next(), runs(longest)) << path << ": the last whole line";
+    EXPECT_EQ(next(), runs("<end>")) << path << ": a last line without newline, one too long";
+    writer.join();
+    EXPECT_TRUE(in.guardIntact()) << path;
+  }
+}
+
+// A parent may hand the engine a standard input whose open file is in
+// non-blocking mode: a read of it then fails with EAGAIN while nothing has
+// come, which is no end of the input. The reader waits for the line instead,
+// the probe still never waits, and the mode, which the parent shares, stays.
+TEST(NonBlockingInput, ReadLineWaitsForTheNextLine) {
+  PipeInput in;
+  in.makeNonBlocking();
+  EXPECT_EQ(in.probe(), InputProbe::Empty);
+  std::thread writer([&] {
+    usleep(200000);
+    in.send("isr");
+    usleep(100000);
+    in.send("eady\nuci\n");
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(in.next(), "isready");
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start).count(),
+            250);
+  writer.join();
+  EXPECT_EQ(in.next(), "uci");
+  EXPECT_EQ(in.probe(), InputProbe::Empty);
+  in.send("go");
+  EXPECT_EQ(in.probe(), InputProbe::Empty);
+  in.send(" infinite\n");
+  EXPECT_EQ(in.probe(), InputProbe::Pending);
+  EXPECT_EQ(in.next(), "go infinite");
+  EXPECT_TRUE(in.nonBlocking()) << "the mode of the shared open file stays";
+  in.closeWriter();
+  EXPECT_EQ(in.probe(), InputProbe::Ended);
+  EXPECT_EQ(in.next(), "<end>");
+}
+
+TEST(NonBlockingInput, ReadLineSeesTheEndOfTheInput) {
+  PipeInput in;
+  in.makeNonBlocking();
+  std::thread writer([&] {
+    usleep(200000);
+    in.send("stop");
+    in.closeWriter();
+  });
+  EXPECT_EQ(in.next(), "stop");
+  EXPECT_EQ(in.next(), "<end>");
+  writer.join();
+}
+
 // A GUI may hand the engine a file as its input: a file never makes a read
 // wait, so the probe must report its lines and its end, or a search would never
 // read the "stop" that follows its "go".
@@ -182,5 +296,34 @@ TEST(Clock, IsMonotonicInMilliseconds) {
   EXPECT_GE(after - before, 25);
   EXPECT_LT(after - before, 10000);
 }
+
+// The built engines on a non-blocking pipe, as a node wrapper that spawns them
+// with its own standard input hands it on: an engine must wait for its first
+// command, then answer, and wait between commands without using the processor.
+class NonBlockingStandardInput : public testing::TestWithParam<std::string> {};
+
+TEST_P(NonBlockingStandardInput, AnswersAfterAQuietStart) {
+  EngineSession engine(GetParam(), EngineInput::NonBlockingPipe);
+  EXPECT_TRUE(engine.readFor(500).empty()) << engine.transcript();
+  EXPECT_EQ(engine.waitForExit(0), -1) << "the engine ended on an empty input";
+  engine.send("uci\n");
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("uciok", lines, 20000)) << engine.transcript();
+  constexpr int IdleMs = 500;
+  const int64_t before = processTreeCpuMillis(engine.pid());
+  EXPECT_TRUE(engine.readFor(IdleMs).empty()) << engine.transcript();
+  EXPECT_LT(processTreeCpuMillis(engine.pid()) - before, IdleMs / 5) << "a wait that spins";
+  engine.send("position startpos\ngo depth 3\n");
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, 20000)) << engine.transcript();
+  EXPECT_TRUE(engine.sendAndSync("", 20000)) << engine.transcript();
+  engine.closeInput();
+  EXPECT_EQ(engine.waitForExit(20000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NonBlockingStandardInput, testing::ValuesIn(enginePaths()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return engineLabel(info.param);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(NonBlockingStandardInput);
 
 }  // namespace

@@ -72,6 +72,8 @@ pid_t startEngine(const std::string& path, int& toEngine, int& fromEngine,
   int toChild[2], fromChild[2];
   const bool opened = input == EngineInput::Terminal ? openTerminal(toChild) : pipe(toChild) == 0;
   if (!opened || pipe(fromChild) != 0) return -1;
+  if (input == EngineInput::NonBlockingPipe)
+    fcntl(toChild[0], F_SETFL, fcntl(toChild[0], F_GETFL) | O_NONBLOCK);
   bool launch = needsLauncher(path);
   pid_t pid = fork();
   if (pid == 0) {

@@ -17,8 +17,10 @@ EngineRun runEngine(const std::string& path, const std::string& input, bool clos
                     int timeoutMs = 20000);
 
 // What the engine reads its commands from: a pipe, as under a GUI, or a terminal
-// (a pseudo-terminal without echo), as when a person types them.
-enum class EngineInput { Pipe, Terminal };
+// (a pseudo-terminal without echo), as when a person types them; or a pipe whose
+// read end is non-blocking (O_NONBLOCK), as a parent that shares its own
+// non-blocking standard input hands it on.
+enum class EngineInput { Pipe, Terminal, NonBlockingPipe };
 
 // An engine started on pipes and driven line by line: the test writes a few
 // commands, reads what comes back within a time limit, and writes more.

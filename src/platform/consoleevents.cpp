@@ -1,6 +1,6 @@
 // The console queue rule: a whole line is there once Enter has been pressed;
 // released keys (but Alt with a character), focus, menu, mouse and window events
-// never become input.
+// never become input, and a key pressed without a character only edits a line.
 #include "platform/consoleevents.h"
 
 namespace {
@@ -21,8 +21,7 @@ bool endsLine(const ConsoleEvent& e, bool lineMode) {
 
 }  // namespace
 
-ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode,
-                                 bool moreQueued) {
+ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode) {
   ConsoleVerdict verdict{0, false};
   // Only the head goes: removing events from the middle would mean taking the
   // queue apart while keys may still arrive behind it.
@@ -30,9 +29,9 @@ ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lin
     ++verdict.dropCount;
   for (int i = verdict.dropCount; i < count && !verdict.readable; ++i)
     verdict.readable = endsLine(events[i], lineMode);
-  // A queue longer than the events seen holds keys beyond them, where Enter
-  // may be: a read then waits at most for the rest of a long typed line, which
-  // is safer than never reading it.
-  if (moreQueued && verdict.dropCount < count) verdict.readable = true;
   return verdict;
+}
+
+bool consoleLineUnfinished(bool lineMode, const char* bytes, int got, int size) {
+  return lineMode && got > 0 && got == size && bytes[got - 1] != '\n';
 }

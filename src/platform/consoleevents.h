@@ -23,9 +23,17 @@ struct ConsoleVerdict {
   bool readable;  // a read returns at once: in line mode, with a whole line
 };
 
-// The head of a console's input queue, events[0] first. moreQueued tells that
-// the queue holds more events than these. In line mode a read waits for Enter,
-// and keys without a character still edit the line (the arrows, Delete); else a
-// read returns with the first typed character.
-ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode,
-                                 bool moreQueued);
+// A console's input queue, events[0] first: every event in it when the probe
+// looked. In line mode a read waits for Enter, and keys without a character
+// still edit the line (the arrows, Delete): they stay, but never make the queue
+// readable; else a read returns with the first typed character. Only what is
+// judged here counts: events that join the queue later are judged by a later
+// probe, so a read never waits for keys that have not come.
+ConsoleVerdict judgeConsoleQueue(const ConsoleEvent* events, int count, bool lineMode);
+
+// Whether a read of a console in line mode has left part of its line inside
+// the console, where the next read takes it at once although the event queue no
+// longer shows it: the read of size bytes filled them (got == size) without the
+// line's final LF. Every read of the console, the probe's or one that waits,
+// tells this anew.
+bool consoleLineUnfinished(bool lineMode, const char* bytes, int got, int size);

@@ -23,12 +23,29 @@ void dropOverlongLine(LineReader& r) {
   r.skipping = newline == nullptr;
 }
 
+// The length of the buffered line that begins the unread part of the chunk,
+// without its ending: the newline and a carriage return right before it. A last
+// line without newline keeps everything.
+int lineLength(const LineReader& r, const char* newline) {
+  if (!newline) return unread(r);
+  const char* const begin = r.chunk + r.chunkStart;
+  int len = int(newline - begin);
+  if (len > 0 && begin[len - 1] == '\r') --len;
+  return len;
+}
+
 // True when the chunk holds a line that can be taken at once: a whole one, or
-// the last one, without its newline, once the input has ended.
+// the last one, without its newline, once the input has ended. Lines that came
+// whole into the chunk but are longer than a line buffer holds go.
 bool lineBuffered(LineReader& r) {
-  dropOverlongLine(r);
-  if (r.skipping) return false;
-  return newlineIn(r) != nullptr || (r.ended && unread(r) > 0);
+  for (;;) {
+    dropOverlongLine(r);
+    if (r.skipping) return false;
+    const char* const newline = newlineIn(r);
+    if (!newline && !(r.ended && unread(r) > 0)) return false;
+    if (lineLength(r, newline) < LineBufferSize) return true;
+    r.chunkStart = newline ? int(newline - r.chunk) + 1 : r.chunkEnd;
+  }
 }
 
 // Moves the unread part of a line to the front of the chunk. A full chunk
@@ -59,16 +76,15 @@ bool refill(LineReader& r, bool wait) {
   return true;
 }
 
-// Copies the buffered line (see lineBuffered) into line, dropping its newline
-// and the carriage return of a CR LF ending.
+// Copies the buffered line (see lineBuffered), at most LineBufferSize - 1
+// characters, into line, dropping its newline and the carriage return of a CR
+// LF ending.
 void takeLine(LineReader& r, char* line) {
-  const char* begin = r.chunk + r.chunkStart;
-  const char* newline = newlineIn(r);
-  int len = newline ? int(newline - begin) : unread(r);
-  std::memcpy(line, begin, size_t(len));
-  r.chunkStart += newline ? len + 1 : len;
-  if (newline && len > 0 && line[len - 1] == '\r') --len;
+  const char* const newline = newlineIn(r);
+  const int len = lineLength(r, newline);
+  std::memcpy(line, r.chunk + r.chunkStart, size_t(len));
   line[len] = '\0';
+  r.chunkStart = newline ? int(newline - r.chunk) + 1 : r.chunkEnd;
 }
 
 }  // namespace

@@ -11,8 +11,9 @@ struct LineReader {
   int chunkStart;  // next unread byte of chunk
   int chunkEnd;    // end of the bytes read so far
   bool ended;      // the descriptor reported end of input (or an error)
-  // Room for the longest line with its newline: a line that does not fit is too long.
-  char chunk[LineBufferSize];
+  // Room for the longest line with a CR LF ending: a line that does not fit is
+  // too long, and so is one that fits with a longer text before its newline.
+  char chunk[LineBufferSize + 1];
   bool skipping = false;  // the bytes up to the next newline end a line too long to keep
 };
 
@@ -24,7 +25,8 @@ void makeStreamsUnbuffered();
 
 // Reads the next line into line (LineBufferSize bytes), without its newline; a
 // carriage return right before the newline is dropped with it. A line too long
-// for the buffer is skipped whole. Returns false at end of input.
+// for the buffer (more than LineBufferSize - 1 characters without that ending)
+// is skipped whole. Returns false at end of input.
 bool readLine(LineReader& reader, char* line);
 
 enum class InputProbe { Empty, Pending, Ended };

@@ -232,7 +232,9 @@ TEST_P(WindowsEngine, ReadsAUnixPipeWithoutTheRelay) {
 // At a console (Wine's, on a terminal) the engine reads whole typed lines. The
 // release of Enter stays queued after every line, and must not make a timed
 // search wait for the next line before it may answer; a line still being typed
-// must not stall a search either. A line ends with Enter, a carriage return.
+// must not stall a search either, also not one that takes more events than the
+// probe once looked at (512: 300 characters, each pressed and released). A line
+// ends with Enter, a carriage return.
 TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
   EngineSession engine(startedBy("direct"), EngineInput::Terminal);
   // What is typed before Wine's console takes over the terminal reaches it with
@@ -252,7 +254,72 @@ TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
   EXPECT_LT(millisSince(started), 1000 + Prompt);
   expectPartialLineKeepsThePace(engine, "\r");
+  const auto searched = std::chrono::steady_clock::now();
+  engine.send("go movetime 1000\r");
+  engine.readFor(200);
+  engine.send(std::string(300, 'x'));
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(searched), 1000 + Prompt) << "300 characters typed without Enter";
+  engine.send("\risready\r");  // the unknown command ends
+  EXPECT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
   engine.send("quit\r");
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+}
+
+// The console mode that the relay says before it starts the engine or after the
+// engine has ended; empty when it does not come.
+std::string consoleMode(EngineSession& engine, const std::string& when, int patience) {
+  std::vector<std::string> lines;
+  const std::string prefix = "console mode " + when + " ";
+  if (!engine.readUntil(prefix, lines, patience)) return "";
+  return withoutCarriageReturns(lines).back().substr(prefix.size());
+}
+
+// Started from a console window, the engine shares the console with whoever
+// typed there before it ran. What was typed ahead are its first commands, and
+// the console mode that it changes (it turns window and mouse input off) is
+// the same again once it has ended. The end of the input at a console (Ctrl+Z
+// and Enter) cannot be typed here: Wine leaves the terminal's suspend character
+// on, Ctrl+Z, so that it never reaches the console; the program ends by "quit",
+// which leaves through exit() as the end of the input does.
+// The lines typed ahead also hold a line too long for one read: the only probe
+// of a 'go depth 2' search (after the first iteration) begins it, and the
+// blocking read of the next command finishes it; then the probes of the next
+// search must not wait for a line's end as if that line were still unfinished.
+TEST_P(WindowsEngine, AnswersCommandsTypedAheadAtAConsole) {
+  EngineSession engine(startedBy("console"), EngineInput::Terminal);
+  std::vector<std::string> lines;
+  // The relay says "typing" once Enter reaches its console as Enter.
+  const auto begun = std::chrono::steady_clock::now();
+  bool typing = false;
+  while (!typing && millisSince(begun) < StartPatience) {
+    engine.send("\r");
+    typing = engine.readUntil("typing", lines, 500);
+  }
+  ASSERT_TRUE(typing) << engine.transcript();
+  engine.send("uci\rposition startpos\rgo depth 2\r" + std::string(70000, 'x') + "\risready\r");
+  const std::string before = consoleMode(engine, "before", Patience);
+  ASSERT_NE(before, "") << engine.transcript();
+  // Under emulation the engine may take minutes to start: "isready" is typed
+  // until it answers, and the first answer must come after those to the lines
+  // typed ahead.
+  lines.clear();
+  const auto started = std::chrono::steady_clock::now();
+  bool ready = false;
+  while (!ready && millisSince(started) < StartPatience) {
+    ready = engine.readUntil("readyok", lines, 2000);
+    if (!ready) engine.send("isready\r");
+  }
+  ASSERT_TRUE(ready) << engine.transcript();
+  EXPECT_EQ(countPrefix(lines, "uciok"), 1) << "the lines typed ahead went";
+  EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << "the lines typed ahead went";
+  engine.readFor(1000);
+  const auto searched = std::chrono::steady_clock::now();
+  engine.send("go movetime 1000\r");
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_LT(millisSince(searched), 1000 + Prompt) << "the search's probe waited for a line's end";
+  engine.send("quit\r");
+  EXPECT_EQ(consoleMode(engine, "after", Patience), before);
   EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 

@@ -58,6 +58,7 @@ int readPipeReady(HANDLE input, char* buffer, int size) {
 int readSome(int fd, char* buffer, int size) {
   if (readerThreadStarted()) return takeThreadBytes(buffer, size, true);
   const HANDLE input = handleOf(fd);
+  if (isConsole(input)) return readConsole(input, buffer, size);
   for (;;) {
     const int got = readHandle(input, buffer, size);
     if (got != 0) return got;
