@@ -104,5 +104,6 @@ int benchCommand(int argc, char** argv) {
   std::printf("nps %.0f\n", seconds > 0 ? double(total) / seconds : 0.0);
   if (threads > 1) std::printf("threads %d\n", searchThreads());
   std::printf("Bench: %" PRIu64 "\n", total);
+  setSearchThreads(1);
   return 0;
 }

@@ -2,15 +2,14 @@
 // every rule that matches acts; only "quit" ends the dispatch early.
 #include "uci/dispatch.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "board/build.h"
 #include "search/options.h"
 #include "search/strength.h"
-#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "uci/go.h"
+#include "uci/loop.h"
 #include "uci/options.h"
 #include "uci/position_command.h"
 #include "platform/output.h"
@@ -41,12 +40,7 @@ void ponderHit(const char*) {
 
 void requestStop(const char*) { searchLimits.stopRequested = 1; }
 
-// Helpers still searching are stopped first, so that none runs while the
-// program winds down.
-void quit(const char*) {
-  stopHelpers();
-  std::exit(0);
-}
+void quit(const char*) { endProgram(); }
 
 void setPosition(const char* line) { positionCommand(line); }
 

@@ -12,5 +12,6 @@ int main() {
   positionCommand("position startpos");
   // Lines that arrive while a search runs go to the same dispatcher.
   pollLineHandler = dispatchCommand;
-  return commandLoop();
+  commandLoop();
+  endProgram();
 }

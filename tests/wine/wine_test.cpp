@@ -141,7 +141,7 @@ TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
   EXPECT_EQ(countPrefix(answers, "bestmove "), 5);
   EXPECT_EQ(std::count_if(answers.begin(), answers.end(),
                           [](const std::string& line) { return line.find(" multipv 3 ") != std::string::npos; }),
-            8) << "seven iterations and the final lines";
+            7) << "seven iterations, the last one's lines the final lines";
 
   windows.send("position startpos\ngo infinite\n");
   EXPECT_EQ(countPrefix(windows.readFor(1000), "bestmove"), 0) << "an infinite search waits for stop";
@@ -195,6 +195,43 @@ TEST_P(WindowsEngine, EndOfInputStopsEverySearch) {
     EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
     EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1) << c.go;
   }
+}
+
+// On four threads every kind of search answers with a legal move (as the Linux
+// vell-tool lists them), and "stop" and the end of the input still reach it.
+TEST_P(WindowsEngine, SearchesOnFourThreads) {
+  struct Case {
+    const char* fen;
+    const char* go;
+  };
+  const Case cases[] = {
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "go depth 8"},
+      {"r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7", "go movetime 500"},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "go infinite"},
+  };
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("setoption name Threads value 4\n", StartPatience)) << engine.transcript();
+  for (const Case& c : cases) {
+    engine.send(std::string("position fen ") + c.fen + "\n" + c.go + "\n");
+    std::vector<std::string> lines = engine.readFor(700);
+    if (countPrefix(lines, "bestmove ") == 0) {
+      engine.send("stop\n");
+      EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << c.go << engine.transcript();
+    }
+    const std::vector<std::string> answer = withoutCarriageReturns({lines.back()});
+    std::string move = answer[0].substr(9);
+    move = move.substr(0, move.find(' '));
+    bool legal = false;
+    for (const std::string& line : runTool(std::string("divide '") + c.fen + "' 1").lines)
+      legal |= line.compare(0, move.size() + 1, move + ":") == 0;
+    EXPECT_TRUE(legal) << c.fen << ": " << answer[0];
+  }
+  engine.send("go infinite\n");
+  engine.readFor(300);
+  engine.closeInput();
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Prompt)) << engine.transcript();
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 
 TEST_P(WindowsEngine, APartialLineDoesNotStallTheSearch) {
