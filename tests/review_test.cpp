@@ -217,7 +217,8 @@ TEST(ReviewTool, AnnotatesEveryGoodGameOfAFileAndSkipsTheBrokenOne) {
 TEST(ReviewTool, BadArgumentsExitWithUsage) {
   for (const char* arguments :
        {"review", "review a.pgn b.pgn", "review --depth 0 a.pgn", "review --nodes x a.pgn",
-        "review -o", "review /nonexistent/x.pgn"}) {
+        "review -o", "review --fast a.pgn", "review --movetime 99999999999 a.pgn",
+        "review /nonexistent/x.pgn"}) {
     const ToolRun run = runTool(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments;
     EXPECT_TRUE(run.lines.empty()) << arguments;

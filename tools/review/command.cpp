@@ -5,7 +5,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -17,6 +16,8 @@
 namespace {
 
 constexpr int MaxReviewDepth = 64;
+// A day: the search reads a move time as 32-bit milliseconds.
+constexpr int64_t MaxReviewMoveTimeMs = 24 * 3600 * 1000;
 
 using ReviewClock = std::chrono::steady_clock;
 
@@ -54,7 +55,8 @@ bool parseArguments(int argc, char** argv, ReviewSettings& settings) {
     const bool takesValue = word == "--movetime" || word == "--depth" || word == "--nodes" ||
                             word == "-o" || word == "--output";
     if (!takesValue) {
-      if (!settings.input.empty()) return false;
+      const bool option = word.size() > 1 && word[0] == '-';
+      if (option || !settings.input.empty()) return false;
       settings.input = word;
       continue;
     }
@@ -67,7 +69,9 @@ bool parseArguments(int argc, char** argv, ReviewSettings& settings) {
                                    : word == "--nodes" ? ReviewLimit::Kind::Nodes
                                                        : ReviewLimit::Kind::MoveTime;
     settings.limit.kind = kind;
-    const int64_t max = kind == ReviewLimit::Kind::Depth ? MaxReviewDepth : INT64_MAX / 2;
+    const int64_t max = kind == ReviewLimit::Kind::Depth      ? MaxReviewDepth
+                        : kind == ReviewLimit::Kind::MoveTime ? MaxReviewMoveTimeMs
+                                                              : INT64_MAX / 2;
     if (!readCount(argv[i], max, settings.limit.amount)) return false;
   }
   return !settings.input.empty();

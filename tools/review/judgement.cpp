@@ -42,7 +42,10 @@ MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before,
     beforeScore = afterScore;
 
   MoveReview review{};
-  review.drop = winningChances(beforeScore) - winningChances(afterScore);
+  // Equal scores drop nothing, exactly: x87 arithmetic may leave a trace of
+  // the difference of two equal chances.
+  if (beforeScore != afterScore)
+    review.drop = winningChances(beforeScore) - winningChances(afterScore);
   review.centipawnLoss = cappedCentipawns(beforeScore) - cappedCentipawns(afterScore);
   const double percentDrop = 50.0 * review.drop;
   review.accuracy = std::clamp(

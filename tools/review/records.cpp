@@ -81,6 +81,7 @@ PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLi
                                bool firstOfGame) {
   PositionRecord record{0, 0, 0, NoMove, {}, {}};
   freshTablePending |= firstOfGame;
+  if (index < 0 || size_t(index) > game.moves.size()) return record;
   GameState& state = replayTo(game, index);
   if (rulesDecide(game, index, state, record.score)) return record;
 

@@ -19,6 +19,9 @@
 // the review growing may go forward at some cost. The JSON texts (gameJson,
 // recordJson, annotation.json) hold everything a page needs to draw a graph and
 // colour the moves without reading PGN; their fields are listed below.
+//
+// The engine's search is one per process: analyse one position at a time, and
+// in a browser from a Worker, since a search holds its thread for its limit.
 #pragma once
 
 #include <cstdint>
@@ -94,9 +97,10 @@ struct PositionRecord {
   std::vector<std::string> lineUci;
 };
 
-// Searches position index (0: the start, k: after k moves) as the engine plays
-// at full strength on one thread, no level. firstOfGame empties the table first,
-// so that a review does not depend on what was analysed before.
+// Searches position index (0: the start, k: after k moves, up to the game's
+// length; any other index gives an empty record) as the engine plays at full
+// strength on one thread, no level. firstOfGame empties the table first, so
+// that a review does not depend on what was analysed before.
 PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit,
                                bool firstOfGame);
 
