@@ -5,6 +5,7 @@
 #include "search/options.h"
 #include "search/report.h"
 #include "search/rootmoves.h"
+#include "search/threads.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
@@ -36,7 +37,7 @@ SearchOutcome searchPosition(const Position& pos, const ReviewLimit& limit, bool
   engineOptions = options;
 
   const SearchResult& result = searchResult;
-  SearchOutcome outcome{result.score, result.depth, nodes, {}};
+  SearchOutcome outcome{result.score, result.depth, searchNodes(), {}};
   outcome.line.assign(result.pv.moves, result.pv.moves + result.pv.count);
   return outcome;
 }
