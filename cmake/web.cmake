@@ -42,8 +42,9 @@ set_property(TARGET vell-web APPEND PROPERTY LINK_DEPENDS ${VELL_WEB_DIR}/input.
 
 # The match runner starts engines as processes, which WebAssembly cannot; the
 # tool gets the stub that says so, as the Windows tool does.
-file(GLOB VELL_WEB_TOOL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*.cpp)
-list(FILTER VELL_WEB_TOOL_SOURCES EXCLUDE REGEX "/tools/match[a-z]*\\.cpp$")
+file(GLOB VELL_WEB_TOOL_SOURCES CONFIGURE_DEPENDS ${VELL_TOOL_SOURCE_GLOBS})
+list(FILTER VELL_WEB_TOOL_SOURCES EXCLUDE REGEX "${VELL_MATCH_SOURCES_REGEX}")
+list(APPEND VELL_WEB_TOOL_SOURCES ${VELL_MATCH_STUB})
 add_executable(vell-tool-web ${VELL_WEB_TOOL_SOURCES})
 target_link_libraries(vell-tool-web PRIVATE vell-core-web)
 target_include_directories(vell-tool-web PRIVATE ${PROJECT_SOURCE_DIR})

@@ -7,10 +7,10 @@
 #include <set>
 #include <sstream>
 
-#include "tools/matchinfo.h"
-#include "tools/matchopenings.h"
-#include "tools/matchreferee.h"
-#include "tools/matchstats.h"
+#include "tools/match/info.h"
+#include "tools/match/openings.h"
+#include "tools/match/referee.h"
+#include "tools/match/stats.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The PGN reader behind vell-tool pgncheck: SAN read and written against the
 // legal moves, game records split into tags, moves and results, replays that
 // find bad moves and classify how games end, and the command itself.
-#include "tools/pgn.h"
+#include "tools/pgn/pgn.h"
 
 #include <gtest/gtest.h>
 

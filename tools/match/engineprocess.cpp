@@ -1,5 +1,5 @@
 // Engine child processes for the match runner, on POSIX pipes and poll().
-#include "tools/matchengine.h"
+#include "tools/match/engineprocess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "tools/matchinfo.h"
+#include "tools/match/info.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/matchengine.h"
-#include "tools/matchgame.h"
+#include "tools/match/engineprocess.h"
+#include "tools/match/game.h"
 
 struct MatchSettings {
   EngineSetup engines[2];

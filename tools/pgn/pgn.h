@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/position.h"
-#include "tools/gameend.h"
+#include "tools/pgn/gameend.h"
 
 struct PgnTag {
   std::string name;

@@ -1,5 +1,5 @@
 // Reading engine info lines for the match runner's move comments.
-#include "tools/matchinfo.h"
+#include "tools/match/info.h"
 
 #include <cstdio>
 #include <cstdlib>

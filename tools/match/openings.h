@@ -17,5 +17,5 @@ struct Opening {
 // is not a playable opening.
 bool readOpenings(const std::string& text, std::vector<Opening>& openings, std::string& error);
 
-// The text of tools/openings.txt, compiled in.
+// The text of tools/match/openings.txt, compiled in.
 extern const char* const BuiltInOpenings;

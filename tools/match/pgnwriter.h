@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/matchgame.h"
+#include "tools/match/game.h"
 
 struct PgnHeader {
   std::string event;

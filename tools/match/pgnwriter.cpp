@@ -1,9 +1,9 @@
 // Writing match games as PGN, wrapped at 80 columns.
-#include "tools/matchpgn.h"
+#include "tools/match/pgnwriter.h"
 
 #include <cstdio>
 
-#include "tools/pgn.h"
+#include "tools/pgn/pgn.h"
 
 namespace {
 

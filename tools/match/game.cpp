@@ -1,15 +1,15 @@
 // Playing one match game: the engines get the moves so far and the clock, and
 // every reply is timed on the monotonic clock from "go" to "bestmove" and checked
 // by the referee before it is played.
-#include "tools/matchgame.h"
+#include "tools/match/game.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 
-#include "tools/matchinfo.h"
-#include "tools/pgn.h"
+#include "tools/match/info.h"
+#include "tools/pgn/pgn.h"
 
 namespace {
 

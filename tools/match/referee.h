@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/gameend.h"
+#include "tools/pgn/gameend.h"
 
 // The legal move of the current position that text names in UCI coordinates
 // ("e2e4", "e7e8q"), or NoMove.

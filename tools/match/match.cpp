@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "tools/commands.h"
-#include "tools/matchpgn.h"
-#include "tools/matchsettings.h"
-#include "tools/matchstats.h"
+#include "tools/match/pgnwriter.h"
+#include "tools/match/settings.h"
+#include "tools/match/stats.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // PGN reading, SAN and game replay on the engine's own move generator,
 // legality test and make-move code.
-#include "tools/pgn.h"
+#include "tools/pgn/pgn.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/matchengine.h"
-#include "tools/matchopenings.h"
-#include "tools/matchreferee.h"
+#include "tools/match/engineprocess.h"
+#include "tools/match/openings.h"
+#include "tools/match/referee.h"
 
 enum class Fault { None, TimeLoss, IllegalMove, Crash, Hang };
 inline constexpr int FaultKinds = 5;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "tools/commands.h"
-#include "tools/pgn.h"
+#include "tools/pgn/pgn.h"
 
 namespace {
 

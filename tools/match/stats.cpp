@@ -1,5 +1,5 @@
 // Elo and SPRT arithmetic on a match's wins, draws and losses.
-#include "tools/matchstats.h"
+#include "tools/match/stats.h"
 
 #include <cmath>
 #include <limits>

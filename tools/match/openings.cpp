@@ -1,15 +1,15 @@
 // Reading match openings, with the PGN reader for move lists and the referee's
 // game state to check that every opening is legal and leaves a game to play.
-#include "tools/matchopenings.h"
+#include "tools/match/openings.h"
 
 #include <memory>
 #include <sstream>
 
-#include "tools/matchreferee.h"
-#include "tools/pgn.h"
+#include "tools/match/referee.h"
+#include "tools/pgn/pgn.h"
 
 const char* const BuiltInOpenings =
-#include "tools/openings.inc"
+#include "tools/match/openings.inc"
     ;
 
 namespace {

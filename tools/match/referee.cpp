@@ -1,5 +1,5 @@
 // Referee of the match runner, on the engine's own move generator.
-#include "tools/matchreferee.h"
+#include "tools/match/referee.h"
 
 #include <mutex>
 

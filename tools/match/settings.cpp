@@ -1,5 +1,5 @@
 // Reading the match command line.
-#include "tools/matchsettings.h"
+#include "tools/match/settings.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The rules' game ends on the engine's own move generator and keys.
-#include "tools/gameend.h"
+#include "tools/pgn/gameend.h"
 
 #include "board/makemove.h"
 #include "board/queries.h"
