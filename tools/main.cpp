@@ -15,6 +15,7 @@ struct ToolCommand {
 constexpr ToolCommand ToolCommands[] = {
     {"perft", perftCommand},       {"divide", divideCommand}, {"eval", evalCommand},
     {"pgncheck", pgncheckCommand}, {"bench", benchCommand},   {"match", matchCommand},
+    {"speed", speedCommand},
 };
 
 int usage() {
@@ -24,9 +25,10 @@ int usage() {
       "       vell-tool divide <FEN|startpos> <depth>\n"
       "       vell-tool eval <FEN|startpos>\n"
       "       vell-tool pgncheck <file.pgn>\n"
-      "       vell-tool bench [depth]\n"
+      "       vell-tool bench [depth [threads]]\n"
       "       vell-tool match --engine cmd=COMMAND ... --engine cmd=COMMAND ... [options]\n"
-      "                       (vell-tool match --help lists the options)\n");
+      "                       (vell-tool match --help lists the options)\n"
+      "       vell-tool speed [options]   (vell-tool speed --help lists them)\n");
   return 2;
 }
 
