@@ -19,12 +19,14 @@
 #   bash scripts/setup.sh web      building and testing Vell in the browser: emscripten,
 #                                  node and npm, Chromium, and the page's npm packages
 #                                  at the versions of web/package-lock.json
+#   bash scripts/setup.sh speed    the peers that vell-tool speed measures Vell
+#                                  against: Debian's toga2, stockfish and ethereal-chess
 set -euo pipefail
 job=${1:-build}
 case "$job" in
-  build | fuzz | release | test | web) ;;
+  build | fuzz | release | test | web | speed) ;;
   *)
-    echo "usage: bash scripts/setup.sh [fuzz|release|test|web]" >&2
+    echo "usage: bash scripts/setup.sh [fuzz|release|test|web|speed]" >&2
     exit 2
     ;;
 esac
@@ -133,5 +135,8 @@ case "$job" in
     ;;
   web)
     install_web
+    ;;
+  speed)
+    install -- toga2 stockfish ethereal-chess
     ;;
 esac

@@ -9,3 +9,4 @@ int pgncheckCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);
 int matchCommand(int argc, char** argv);
 int reviewCommand(int argc, char** argv);
+int speedCommand(int argc, char** argv);

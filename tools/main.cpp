@@ -16,6 +16,7 @@ constexpr ToolCommand ToolCommands[] = {
     {"perft", perftCommand},       {"divide", divideCommand}, {"eval", evalCommand},
     {"pgncheck", pgncheckCommand}, {"bench", benchCommand},   {"match", matchCommand},
     {"review", reviewCommand},
+    {"speed", speedCommand},
 };
 
 int usage() {
@@ -25,10 +26,11 @@ int usage() {
       "       vell-tool divide <FEN|startpos> <depth>\n"
       "       vell-tool eval <FEN|startpos>\n"
       "       vell-tool pgncheck <file.pgn>\n"
-      "       vell-tool bench [depth]\n"
+      "       vell-tool bench [depth [threads]]\n"
       "       vell-tool match --engine cmd=COMMAND ... --engine cmd=COMMAND ... [options]\n"
       "                       (vell-tool match --help lists the options)\n"
-      "       vell-tool review [--movetime MS | --depth N | --nodes N] [-o FILE] <file.pgn | ->\n");
+      "       vell-tool review [--movetime MS | --depth N | --nodes N] [-o FILE] <file.pgn | ->\n"
+      "       vell-tool speed [options]   (vell-tool speed --help lists them)\n");
   return 2;
 }
 
