@@ -26,7 +26,7 @@ const $ = (id) => document.getElementById(id);
 
 const state = {
   game: new StandardGame(),
-  kindName: "Standard", // what the page says the game is
+  kindName: "", // what the page says the game is, when not a standard one from the start
   source: null, // {pgn, plies}: the loaded PGN text, while the game is that game
   human: "w",
   analysing: false,
@@ -223,6 +223,7 @@ function goLine() {
 }
 
 async function engineMove() {
+  if (review.active) return;
   const token = ++state.playToken;
   refresh();
   const best = await engine.search(levelOptions(), state.game.positionCommand(), goLine(), () => {});
@@ -255,7 +256,7 @@ function takeBack() {
 async function newGame() {
   clearError();
   let game = new StandardGame();
-  let name = "Standard";
+  let name = "";
   if ($("variant").value === "chess960") {
     const number = setUpNumber();
     if (number === null) return;
@@ -426,7 +427,7 @@ async function loadFen() {
     showError(`That FEN was not set up: ${error.message || error}`);
     return;
   }
-  setGame(game, chess960 ? "Chess960, set up" : "Standard, set up");
+  setGame(game, chess960 ? "Chess960, set up" : "Set up");
 }
 
 // A PGN with a Variant tag is read by the engine's own loader, which knows
@@ -441,7 +442,7 @@ async function loadPgn() {
     showError(`That PGN was not loaded: ${error.message || error}`);
     return;
   }
-  setGame(game, game.chess960 ? "Chess960" : "Standard", { pgn: text, plies: game.history().length }, result);
+  setGame(game, game.chess960 ? "Chess960" : "", { pgn: text, plies: game.history().length }, result);
   $("variant").value = game.chess960 ? "chess960" : "standard";
   showSetUpField();
 }
@@ -557,7 +558,7 @@ function refresh() {
   showPlayers();
   $("take-back").disabled = history.length === 0 || review.active;
   $("analyse").disabled = review.active;
-  $("review-start").disabled = history.length === 0 || review.active;
+  $("review-start").disabled = history.length === 0 || review.running;
   if (review.active) return;
   board.setPosition(state.game.fen(), true);
   board.removeMarkers(MARKER_TYPE.frame);

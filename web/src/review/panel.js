@@ -49,14 +49,19 @@ export class ReviewPanel {
     document.addEventListener("keydown", (event) => this.onKey(event));
   }
 
+  // A review is shown, done or running.
   get active() {
     return this.review !== null;
   }
 
+  get running() {
+    return this.review?.running ?? false;
+  }
+
   // Reviews the first game of pgn under limit ({kind, amount}).
   start(pgn, limit) {
-    this.hooks.onOpen();
     this.review = { game: null, records: [], annotation: null, pgn: null, running: true, ply: 0 };
+    this.hooks.onOpen();
     this.showResults(false);
     $("review-progress").hidden = false;
     $("review-progress").value = 0;
@@ -124,10 +129,10 @@ export class ReviewPanel {
   }
 
   showControls() {
-    const running = this.review?.running ?? false;
+    const running = this.running;
     $("review-start").disabled = running;
     $("review-stop").disabled = !running;
-    $("review-close").disabled = !this.review;
+    $("review-close").hidden = !this.review;
     $("review-copy").disabled = !this.review?.pgn;
   }
 
