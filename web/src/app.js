@@ -248,6 +248,7 @@ function takeBack() {
     state.game.undo();
   }
   state.over = null;
+  state.result = null;
   afterMove();
 }
 
