@@ -8,3 +8,4 @@ int evalCommand(int argc, char** argv);
 int pgncheckCommand(int argc, char** argv);
 int benchCommand(int argc, char** argv);
 int matchCommand(int argc, char** argv);
+int reviewCommand(int argc, char** argv);

@@ -15,6 +15,7 @@ struct ToolCommand {
 constexpr ToolCommand ToolCommands[] = {
     {"perft", perftCommand},       {"divide", divideCommand}, {"eval", evalCommand},
     {"pgncheck", pgncheckCommand}, {"bench", benchCommand},   {"match", matchCommand},
+    {"review", reviewCommand},
 };
 
 int usage() {
@@ -26,7 +27,8 @@ int usage() {
       "       vell-tool pgncheck <file.pgn>\n"
       "       vell-tool bench [depth]\n"
       "       vell-tool match --engine cmd=COMMAND ... --engine cmd=COMMAND ... [options]\n"
-      "                       (vell-tool match --help lists the options)\n");
+      "                       (vell-tool match --help lists the options)\n"
+      "       vell-tool review [--movetime MS | --depth N | --nodes N] [-o FILE] <file.pgn | ->\n");
   return 2;
 }
 

@@ -50,8 +50,8 @@ const char* gameEndName(GameEnd end) {
   }
 }
 
-bool startGame(GameState& game, const char* fen) {
-  setupPosition(game.pos, fen ? fen : StartFen);
+bool startGame(GameState& game, const char* fen, bool chess960) {
+  setupPosition(game.pos, fen ? fen : StartFen, chess960);
   game.earlierKeys.clear();
   return game.pos.pieces[WhiteKing] != 0 && game.pos.pieces[BlackKing] != 0;
 }

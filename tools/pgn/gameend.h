@@ -21,9 +21,10 @@ struct GameState {
   std::vector<uint64_t> earlierKeys;  // repetition keys of the positions before each move
 };
 
-// Starts the game at fen (the start position when null). False when the text
-// is no playable position.
-bool startGame(GameState& game, const char* fen);
+// Starts the game at fen (the start position when null); with chess960, king and
+// rooks may start anywhere on their back rank. False when the text is no
+// playable position.
+bool startGame(GameState& game, const char* fen, bool chess960 = false);
 
 // Plays move, a legal move of the current position.
 void playMove(GameState& game, Move move);

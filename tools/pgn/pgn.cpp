@@ -54,6 +54,25 @@ size_t readTag(const std::string& text, size_t at, PgnTag& tag) {
   return i + 1;
 }
 
+// Some editors begin a UTF-8 file with it.
+constexpr const char* ByteOrderMark = "\xEF\xBB\xBF";
+
+// A symbol of neither letters nor digits: an evaluation glyph ("+-", "=", "!?")
+// written apart from its move. Every move has one or the other ("0-0").
+bool isGlyph(const std::string& symbol) {
+  for (char c : symbol)
+    if (std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Adds a main-line comment to the move it follows (or to the game's start).
+void addComment(PgnGame& game, const std::string& comment) {
+  if (game.comments.size() < game.moves.size() + 1) game.comments.resize(game.moves.size() + 1);
+  std::string& slot = game.comments[game.moves.size()];
+  if (!slot.empty() && !comment.empty()) slot += ' ';
+  slot += comment;
+}
+
 // Characters that end a movetext symbol.
 constexpr const char* SymbolStops = "{}()[];$\"";
 
@@ -90,7 +109,9 @@ char pieceLetter(int code) {
   }
 }
 
-bool isCastlingRight(Move m) { return fileOf(moveTo(m)) > fileOf(moveFrom(m)); }
+// King-side castling lands the king on the g-file, wherever it starts (in
+// Chess960 a king on b1 castles queen-side to the right, one on g1 stays).
+bool isKingSideCastling(Move m) { return fileOf(moveTo(m)) == fileOf(G1); }
 
 std::string squareText(Square s) {
   return std::string{char('a' + fileOf(s)), char('1' + rankOf(s))};
@@ -106,7 +127,7 @@ std::string sanAmong(Position& pos, const MoveList& legal, Move move) {
   const Square from = moveFrom(move), to = moveTo(move);
   std::string san;
   if (moveKind(move) == MoveKindCastle) {
-    san = isCastlingRight(move) ? "O-O" : "O-O-O";
+    san = isKingSideCastling(move) ? "O-O" : "O-O-O";
   } else {
     const char letter = pieceLetter(pos.board[from]);
     const bool capture = isCapture(pos, move);
@@ -190,7 +211,7 @@ bool parsePattern(std::string body, SanPattern& p) {
 }
 
 bool fitsPattern(const Position& pos, Move m, const SanPattern& p) {
-  if (p.castle) return moveKind(m) == MoveKindCastle && isCastlingRight(m) == (p.castle == 1);
+  if (p.castle) return moveKind(m) == MoveKindCastle && isKingSideCastling(m) == (p.castle == 1);
   const Square from = moveFrom(m);
   if (moveKind(m) == MoveKindCastle || moveTo(m) != p.to) return false;
   if (pieceLetter(pos.board[from]) != p.piece) return false;
@@ -215,11 +236,30 @@ std::vector<PgnGame> readPgn(const std::string& text) {
   bool started = false;  // the current game has tags, moves or comments
   bool inMoves = false;  // its movetext has begun
   int depth = 0;         // variation nesting
-  auto fail = [&](const char* message) {
-    if (game.syntaxError.empty()) game.syntaxError = message;
+  // Line numbers, counted from 1 up to text[counted] as the reading moves on.
+  int line = 1;
+  size_t counted = 0;
+  auto lineAt = [&](size_t at) {
+    for (; counted < at; ++counted) line += text[counted] == '\n';
+    return line;
   };
-  auto finish = [&]() {
-    if (depth != 0) fail("unclosed variation");
+  auto begin = [&](size_t at) {
+    if (!started) game.firstLine = lineAt(at);
+    started = true;
+  };
+  // Records the first problem; a missing result alone leaves the moves usable.
+  auto fail = [&](const char* message, size_t at, bool missingResult = false) {
+    if (!game.syntaxError.empty()) {
+      if (!missingResult) game.onlyResultMissing = false;
+      return;
+    }
+    game.syntaxError = message;
+    game.errorLine = lineAt(at);
+    game.onlyResultMissing = missingResult;
+  };
+  auto finish = [&](size_t at) {
+    if (depth != 0) fail("unclosed variation", at);
+    game.comments.resize(game.moves.size() + 1);
     games.push_back(game);
     game = PgnGame{};
     started = inMoves = false;
@@ -227,7 +267,7 @@ std::vector<PgnGame> readPgn(const std::string& text) {
   };
 
   const size_t n = text.size();
-  size_t i = 0;
+  size_t i = text.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
   while (i < n) {
     const char c = text[i];
     if (isBlank(c)) {
@@ -235,34 +275,38 @@ std::vector<PgnGame> readPgn(const std::string& text) {
     } else if (c == '%' && (i == 0 || text[i - 1] == '\n')) {
       while (i < n && text[i] != '\n') ++i;
     } else if (c == '{' || c == ';') {
+      begin(i);
       const size_t end = text.find(c == '{' ? '}' : '\n', i + 1);
-      if (c == '{' && end == std::string::npos) fail("unclosed comment");
+      if (c == '{' && end == std::string::npos) fail("unclosed comment", i);
       const size_t stop = end == std::string::npos ? n : end;
-      if (depth == 0) game.finalComment = trimmed(text.substr(i + 1, stop - i - 1));
-      started = true;
+      if (depth == 0) {
+        game.finalComment = trimmed(text.substr(i + 1, stop - i - 1));
+        addComment(game, game.finalComment);
+      }
       i = stop + 1;
     } else if (c == '[' && depth == 0) {
       if (inMoves) {
-        fail("no result before the next game");
-        finish();
+        fail("no result before the next game", i, true);
+        finish(i);
       }
+      begin(i);
       PgnTag tag;
       const size_t end = readTag(text, i, tag);
       if (end == std::string::npos) {
-        fail("malformed tag");
+        fail("malformed tag", i);
         while (i < n && text[i] != '\n') ++i;
       } else {
         game.tags.push_back(tag);
         i = end;
       }
-      started = true;
     } else if (c == '(') {
+      begin(i);
       ++depth;
-      started = inMoves = true;
+      inMoves = true;
       ++i;
     } else if (c == ')') {
       if (depth == 0)
-        fail("unbalanced ')'");
+        fail("unbalanced ')'", i);
       else
         --depth;
       ++i;
@@ -272,31 +316,39 @@ std::vector<PgnGame> readPgn(const std::string& text) {
       const size_t start = i;
       while (i < n && !isBlank(text[i]) && !std::strchr(SymbolStops, text[i])) ++i;
       if (i == start) {
-        fail("unexpected character");
+        fail("unexpected character", i);
         ++i;
         continue;
       }
-      started = true;
+      begin(start);
       if (depth > 0) continue;
       inMoves = true;
       const std::string symbol = text.substr(start, i - start);
       if (isResultMarker(symbol)) {
         game.result = symbol;
-        finish();
+        finish(i);
         continue;
       }
       const std::string san = withoutMoveNumber(symbol);
-      if (!san.empty()) {
+      if (!san.empty() && !isGlyph(san)) {
         game.moves.push_back(san);
+        game.moveLines.push_back(lineAt(start));
         game.finalComment.clear();
       }
     }
   }
   if (started) {
-    fail("no result");
-    finish();
+    fail("no result", n, true);
+    finish(n);
   }
   return games;
+}
+
+bool isChess960(const PgnGame& game) {
+  std::string variant;
+  for (char c : tagValue(game, "Variant"))
+    if (!isBlank(c)) variant += char(std::tolower(static_cast<unsigned char>(c)));
+  return variant.find("960") != std::string::npos || variant.compare(0, 7, "fischer") == 0;
 }
 
 int fullMoveNumber(const std::string& fen) {
@@ -316,6 +368,14 @@ std::string moveToSan(Position& pos, Move move) {
   MoveList legal;
   generateLegalMoves(pos, legal);
   return sanAmong(pos, legal, move);
+}
+
+std::string moveToUci(const Position& pos, Move move, bool chess960) {
+  const bool castling = moveKind(move) == MoveKindCastle;
+  std::string text = squareText(moveFrom(move)) +
+                     squareText(castling ? castlingTextSquare(pos, move, chess960) : moveTo(move));
+  if (isPromotion(move)) text += promotionLetter(moveKind(move));
+  return text;
 }
 
 SanReading readSan(Position& pos, const std::string& text) {
@@ -345,47 +405,71 @@ SanReading readSan(Position& pos, const std::string& text) {
   return {SanStatus::Matched, found, std::string()};
 }
 
+bool startRecordedGame(const PgnGame& game, GameState& state) {
+  const std::string fen = tagValue(game, "FEN");
+  return startGame(state, fen.empty() ? nullptr : fen.c_str(), isChess960(game));
+}
+
+MovePlay playRecordedMoves(const PgnGame& game, GameState& state, bool exactSan,
+                           std::vector<Move>* played) {
+  MovePlay play{0, std::string(), 0};
+  const std::string fen = tagValue(game, "FEN");
+  const int firstMove = fen.empty() ? 1 : fullMoveNumber(fen);
+  const int firstSide = int(state.pos.sideToMove);
+  for (const std::string& san : game.moves) {
+    const int ply = play.plies + firstSide;
+    const std::string label = std::to_string(firstMove + ply / 2) + (ply % 2 ? "... " : ". ") + san;
+    const SanReading reading = readSan(state.pos, san);
+    switch (reading.status) {
+      case SanStatus::Matched:
+        break;
+      case SanStatus::Malformed:
+        play.error = "move " + label + " is not SAN";
+        break;
+      case SanStatus::Illegal:
+        play.error = "move " + label + " matches no legal move";
+        break;
+      case SanStatus::Ambiguous:
+        play.error = "move " + label + " is ambiguous: " + reading.detail;
+        break;
+      case SanStatus::NonStandard:
+        if (exactSan) play.error = "move " + label + " should read " + reading.detail;
+        break;
+    }
+    if (!play.error.empty()) {
+      play.errorLine = size_t(play.plies) < game.moveLines.size() ? game.moveLines[play.plies] : 0;
+      return play;
+    }
+    if (played) played->push_back(reading.move);
+    playMove(state, reading.move);
+    ++play.plies;
+  }
+  return play;
+}
+
 GameReplay replayGame(const PgnGame& game) {
-  GameReplay replay{false, std::string(), 0, GameEnd::Other};
+  GameReplay replay{false, std::string(), 0, GameEnd::Other, 0};
   if (!game.syntaxError.empty()) {
     replay.error = game.syntaxError;
+    replay.errorLine = game.errorLine;
     return replay;
   }
 
   // One game is replayed at a time.
   static GameState state;
-  const std::string fen = tagValue(game, "FEN");
-  if (!startGame(state, fen.empty() ? nullptr : fen.c_str())) {
+  if (!startRecordedGame(game, state)) {
     replay.error = "unreadable FEN tag";
+    replay.errorLine = game.firstLine;
     return replay;
   }
-  Position& pos = state.pos;
-
-  const int firstMove = fen.empty() ? 1 : fullMoveNumber(fen);
-  const int firstSide = int(pos.sideToMove);
-  for (const std::string& san : game.moves) {
-    const int ply = replay.plies + firstSide;
-    const std::string label = std::to_string(firstMove + ply / 2) + (ply % 2 ? "... " : ". ") + san;
-    const SanReading reading = readSan(pos, san);
-    switch (reading.status) {
-      case SanStatus::Matched:
-        break;
-      case SanStatus::Malformed:
-        replay.error = "move " + label + " is not SAN";
-        return replay;
-      case SanStatus::Illegal:
-        replay.error = "move " + label + " matches no legal move";
-        return replay;
-      case SanStatus::Ambiguous:
-        replay.error = "move " + label + " is ambiguous: " + reading.detail;
-        return replay;
-      case SanStatus::NonStandard:
-        replay.error = "move " + label + " should read " + reading.detail;
-        return replay;
-    }
-    playMove(state, reading.move);
-    ++replay.plies;
+  const MovePlay play = playRecordedMoves(game, state, true, nullptr);
+  replay.plies = play.plies;
+  if (!play.error.empty()) {
+    replay.error = play.error;
+    replay.errorLine = play.errorLine;
+    return replay;
   }
+  const Position& pos = state.pos;
 
   replay.end = endOfGame(state);
   const Colour mover = Colour(pos.sideToMove);

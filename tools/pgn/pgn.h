@@ -14,13 +14,21 @@ struct PgnTag {
   std::string value;
 };
 
-// One game as read, before any move is checked.
+// One game as read, before any move is checked. Lines count from 1.
 struct PgnGame {
   std::vector<PgnTag> tags;
   std::vector<std::string> moves;  // main-line SAN; move numbers, NAGs and variations left out
+  std::vector<int> moveLines;      // the line each move stands on
+  // Main-line comments: [0] those before the first move, [k] those after move k,
+  // several joined by a space. One more entry than moves.
+  std::vector<std::string> comments;
   std::string result;        // the closing marker "1-0", "0-1", "1/2-1/2" or "*"; empty if none
   std::string finalComment;  // the last main-line comment before the marker
-  std::string syntaxError;   // empty when the record reads cleanly
+  std::string syntaxError;   // the first problem of the text; empty when it reads cleanly
+  int firstLine = 0;         // where the game begins
+  int errorLine = 0;         // where the syntax error was found
+  // The one problem is the missing result marker: the moves are all there.
+  bool onlyResultMissing = false;
 };
 
 // Every game of a PGN text, in order.
@@ -29,11 +37,20 @@ std::vector<PgnGame> readPgn(const std::string& text);
 // The value of the game's tag, or an empty text when it has none.
 std::string tagValue(const PgnGame& game, const char* name);
 
+// True when the game's Variant tag names Chess960 ("Chess960", "Fischerandom",
+// "Fischer Random Chess", "chess 960"): castling then follows its rules.
+bool isChess960(const PgnGame& game);
+
 // The full-move number field of a FEN, 1 when absent or unreadable.
 int fullMoveNumber(const std::string& fen);
 
 // SAN of a legal move of pos, with its check ("+") or mate ("#") sign.
 std::string moveToSan(Position& pos, Move move);
+
+// The coordinate text of a move of pos, as UCI writes it: "e2e4", "e7e8q", and
+// castling as the king's move ("e1g1"), or with chess960 as the king taking its
+// own rook ("e1h1"). Written from pos alone, so that threads may share it.
+std::string moveToUci(const Position& pos, Move move, bool chess960);
 
 enum class SanStatus { Matched, Malformed, Illegal, Ambiguous, NonStandard };
 
@@ -47,13 +64,32 @@ struct SanReading {
 // are allowed; anything else must be exactly the SAN of one legal move.
 SanReading readSan(Position& pos, const std::string& san);
 
+// Sets state to where the game starts: its FEN tag's position (the start
+// position without one), as Chess960 when its Variant tag says so. False when
+// the FEN is no playable position.
+bool startRecordedGame(const PgnGame& game, GameState& state);
+
+struct MovePlay {
+  int plies;          // moves played
+  std::string error;  // the move that could not be played and why; empty when all were
+  int errorLine;      // its line
+};
+
+// Plays the game's moves on state, from where startRecordedGame set it, up to
+// the first move that names no single legal move or, with exactSan, is not
+// written exactly as its SAN. Each move played is added to played when given.
+MovePlay playRecordedMoves(const PgnGame& game, GameState& state, bool exactSan,
+                           std::vector<Move>* played);
+
 struct GameReplay {
   bool ok;            // every move legal and standard, and the result fits the end
   std::string error;  // the first problem found, when not ok
   int plies;          // moves played before the end or the first bad move
   GameEnd end;        // how the final position ends the game, by the rules where they decide
+  int errorLine;      // the line of the text where the problem is, 0 when not ok for the result
 };
 
-// Plays the game from its FEN tag's position (or the start position) and checks
-// that the result is a finished game's and agrees with the final position.
+// Plays the game from its FEN tag's position (or the start position), as
+// Chess960 when its Variant tag says so, and checks that the result is a
+// finished game's and agrees with the final position.
 GameReplay replayGame(const PgnGame& game);

@@ -1,0 +1,198 @@
+// The game review: a game read from PGN, the engine's analysis of its
+// positions, and the annotated game that comes of it. It is driven one step at
+// a time, by `vell-tool review` and, through a WebAssembly binding, by the page:
+//
+//   initialiseTables();                                  // once (uci/startup.h)
+//   std::vector<GameLoad> loads = loadGames(pgnText);    // each game, or why not
+//   const ReviewGame& game = loads[0].game;              // when loads[0].ok
+//   std::vector<PositionRecord> records(game.moves.size() + 1);
+//   for (int i = 0; i <= n; ++i)                         // n <= game.moves.size()
+//     records[i] = analysePosition(game, i, limit, i == 0);
+//   records.resize(n + 1);
+//   const Annotation annotation = annotateGame(game, records);
+//   // annotation.pgn, annotation.json, annotation.moves, annotation.sides
+//
+// Positions may be analysed in any order, with firstOfGame set for the first of
+// them; the transposition table carries what one search learnt to the next.
+// From the last position back to the first is the cheaper walk (a fifth fewer
+// nodes at a fixed depth), and the one vell-tool review takes; a page that shows
+// the review growing may go forward at some cost. The JSON texts (gameJson,
+// recordJson, annotation.json) hold everything a page needs to draw a graph and
+// colour the moves without reading PGN; their fields are listed below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/types.h"
+#include "tools/pgn/pgn.h"
+
+// ---------------------------------------------------------------------------
+// Loading
+
+// A game ready for review: its main line replayed on the engine's own rules.
+struct ReviewGame {
+  std::vector<PgnTag> tags;       // as read
+  std::string startFen;           // the position before the first move
+  bool chess960;                  // from the Variant tag
+  Colour firstSide;               // to move at the start
+  int firstMoveNumber;            // of the first move, from the FEN (1 without)
+  std::vector<Move> moves;        // the main line
+  std::vector<std::string> san;   // each move's standard SAN
+  std::vector<std::string> uci;   // each move's UCI text (king takes rook in Chess960)
+  std::vector<std::string> fens;  // fens[k]: the position after k moves; one more than moves
+  // The game's own main-line comments, [0] before the first move, [k] after
+  // move k, with any "[%eval ...]" left out (the review writes its own).
+  std::vector<std::string> comments;
+  std::string result;  // "1-0", "0-1", "1/2-1/2" or "*" (also for a game without one)
+};
+
+// One game of a PGN text: ready for review, or what stops it.
+struct GameLoad {
+  int number;  // its place in the text, from 1
+  bool ok;
+  ReviewGame game;    // when ok
+  std::string error;  // when not: what is wrong, e.g. "move 12. Qxf7 matches no legal move"
+  int line;           // and the line of the text where it is (from 1)
+};
+
+// Reads every game of a PGN text. Comments, NAGs, variations, escaped lines and
+// "%clk"-style commands are read past; a game may start from a [FEN] and be
+// Chess960 ([Variant "Chess960"]; castling O-O/O-O-O, and KQkq, Shredder-FEN or
+// X-FEN in the FEN). A move needs only name one legal move ("0-0", a missing
+// check sign are fine), and a missing result reads as "*". A game that cannot
+// be replayed is not ok; the others are unaffected by it.
+std::vector<GameLoad> loadGames(const std::string& pgnText);
+
+// ---------------------------------------------------------------------------
+// Analysing a position
+
+// What a search may spend on each position.
+struct ReviewLimit {
+  enum class Kind { MoveTime, Depth, Nodes };
+  Kind kind;
+  int64_t amount;  // milliseconds, plies or nodes
+};
+
+// About half a second a position.
+inline constexpr ReviewLimit DefaultReviewLimit = {ReviewLimit::Kind::MoveTime, 500};
+
+// The most moves of a line the review keeps (the best move and its sequel).
+inline constexpr int ShortLinePlies = 8;
+
+// What the engine found in one position of the game.
+struct PositionRecord {
+  // From White's point of view, in the engine's units: centipawns, or a mate
+  // score (see isMateScore). A position whose game is over scores what the
+  // rules say: mate for the winner, 0 for a draw.
+  int score;
+  int depth;                         // plies of the last completed iteration; 0 when not searched
+  uint64_t nodes;                    // searched
+  Move bestMove;                     // NoMove when the game is over here
+  std::vector<std::string> lineSan;  // the best move and its sequel, at most ShortLinePlies
+  std::vector<std::string> lineUci;
+};
+
+// Searches position index (0: the start, k: after k moves) as the engine plays
+// at full strength on one thread, no level. firstOfGame empties the table first,
+// so that a review does not depend on what was analysed before.
+PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit,
+                               bool firstOfGame);
+
+// True for a score that announces a forced mate.
+bool isMateScore(int score);
+
+// The moves to mate of a mate score: positive when White mates, negative when
+// Black does; 0 when the side to move is mated on the board.
+int mateMoves(int score);
+
+// The score as PGN's "[%eval ...]" writes it, from White's view: "0.35",
+// "-1.20", "#3", "#-3" ("#0" for a mate on the board, which the annotated game
+// leaves out: the mating move needs no evaluation).
+std::string evalText(int score);
+
+// White's winning chances, -1 (Black wins) to 1 (White wins): a forced mate
+// counts as ±1, centipawns cp as 2 / (1 + exp(-0.00368208 cp)) - 1.
+double winningChances(int score);
+
+// ---------------------------------------------------------------------------
+// Annotating
+
+enum class Mark { None, Inaccuracy, Mistake, Blunder };
+
+// The drops in the mover's winning chances (on the -1..1 scale) that earn a mark.
+inline constexpr double InaccuracyDrop = 0.1;
+inline constexpr double MistakeDrop = 0.2;
+inline constexpr double BlunderDrop = 0.3;
+
+// Centipawn losses count scores capped at this, a mate as the cap.
+inline constexpr int CentipawnLossCap = 1000;
+
+// "inaccuracy", "mistake", "blunder" ("" for none).
+const char* markName(Mark mark);
+// The NAG: 6 (?!), 2 (?) or 4 (??); 0 for none.
+int markNag(Mark mark);
+
+// The judgement of move k, played from position k-1 to position k. The value of
+// the position before is taken as at least that of the position after, for the
+// mover: the best move cannot be worth less than the one played. A move that is
+// the engine's best move of the position before loses nothing.
+struct MoveReview {
+  double drop;        // in the mover's winning chances, 0..2
+  int centipawnLoss;  // 0..2 * CentipawnLossCap
+  double accuracy;    // 0..100: 103.1668 e^(-0.04354 d) - 3.1669, d the drop in percent (50 * drop)
+  Mark mark;
+  // For a marked move: the engine's best move of the position before, and its line (SAN).
+  std::string better;
+  std::vector<std::string> betterLine;
+};
+
+// One side's moves among those analysed.
+struct SideSummary {
+  int moves;
+  int inaccuracies;
+  int mistakes;
+  int blunders;
+  double averageCentipawnLoss;
+  double accuracy;  // the mean of its moves' accuracies, 0..100; 100 without moves
+};
+
+struct Annotation {
+  std::vector<MoveReview> moves;  // moves[k - 1] for move k; as many as moves were analysed
+  SideSummary sides[2];           // by Colour
+  std::string pgn;                // the game with evaluations, marks, better lines and summary
+  std::string json;               // all of it for a page (below)
+};
+
+// Judges the moves from records of positions 0..n, n at most the game's length
+// (a stopped review keeps what is done: the moves after n are written as they
+// were, without evaluations). The PGN keeps the game's tags and comments; each
+// analysed move gets "[%eval ...]" and, when marked, its NAG, the words
+// "Inaccuracy.", "Mistake." or "Blunder." and the better move; a mistake or a
+// blunder also gets the better line as a variation; a comment after the header
+// sums up each side.
+Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord>& records);
+
+// ---------------------------------------------------------------------------
+// JSON
+//
+// gameJson:   {"number", "ok": true, "tags": {name: value}, "chess960", "startFen",
+//              "firstSide": "white"|"black", "firstMoveNumber", "result",
+//              "moves": [{"ply", "san", "uci", "fen"}]}
+//              (ply from 1; fen: the position after the move), or for a game
+//              that cannot be reviewed {"number", "ok": false, "error", "line"}
+// recordJson: {"index", "score": {"cp": n} or {"mate": n}, "winChances", "depth",
+//              "nodes", "best": SAN or null, "bestUci", "line": [SAN], "lineUci": [UCI]}
+//              (score from White's view; mate 0: the side to move is mated,
+//              winChances says who won)
+// annotation.json:
+//             {"positions": [recordJson of each record],
+//              "moves": [{"ply", "san", "colour": "white"|"black", "drop", "centipawnLoss",
+//                         "accuracy", "mark": "inaccuracy"|"mistake"|"blunder"|null,
+//                         "nag", "better": SAN or null, "betterLine": [SAN]}],
+//              "summary": {"white": side, "black": side}}
+//              side: {"moves", "inaccuracies", "mistakes", "blunders",
+//                     "averageCentipawnLoss", "accuracy"}
+std::string gameJson(const GameLoad& load);
+std::string recordJson(int index, const PositionRecord& record);

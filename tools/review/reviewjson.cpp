@@ -1,0 +1,181 @@
+// The review as JSON for a page: the loaded game, each position's record, and
+// the annotation with its judged moves and the two sides' summaries.
+#include <algorithm>
+
+#include "tools/review/json.h"
+#include "tools/review/writers.h"
+
+namespace {
+
+const char* colourName(Colour colour) { return colour == White ? "white" : "black"; }
+
+void stringArray(JsonWriter& json, const std::vector<std::string>& texts) {
+  json.beginArray();
+  for (const std::string& text : texts) json.string(text);
+  json.endArray();
+}
+
+void writeRecord(JsonWriter& json, int index, const PositionRecord& record) {
+  json.beginObject();
+  json.key("index");
+  json.integer(index);
+  json.key("score");
+  json.beginObject();
+  json.key(isMateScore(record.score) ? "mate" : "cp");
+  json.integer(isMateScore(record.score) ? mateMoves(record.score) : record.score);
+  json.endObject();
+  json.key("winChances");
+  json.decimal(winningChances(record.score), 4);
+  json.key("depth");
+  json.integer(record.depth);
+  json.key("nodes");
+  json.integer(int64_t(record.nodes));
+  json.key("best");
+  if (record.lineSan.empty())
+    json.null();
+  else
+    json.string(record.lineSan.front());
+  json.key("bestUci");
+  if (record.lineUci.empty())
+    json.null();
+  else
+    json.string(record.lineUci.front());
+  json.key("line");
+  stringArray(json, record.lineSan);
+  json.key("lineUci");
+  stringArray(json, record.lineUci);
+  json.endObject();
+}
+
+void writeMove(JsonWriter& json, const ReviewGame& game, const MoveReview& move, size_t k) {
+  json.beginObject();
+  json.key("ply");
+  json.integer(int64_t(k));
+  json.key("san");
+  json.string(game.san[k - 1]);
+  json.key("colour");
+  json.string(colourName(Colour((int(game.firstSide) + int(k) - 1) % 2)));
+  json.key("drop");
+  json.decimal(move.drop, 4);
+  json.key("centipawnLoss");
+  json.integer(move.centipawnLoss);
+  json.key("accuracy");
+  json.decimal(move.accuracy, 1);
+  json.key("mark");
+  if (move.mark == Mark::None)
+    json.null();
+  else
+    json.string(markName(move.mark));
+  json.key("nag");
+  json.integer(markNag(move.mark));
+  json.key("better");
+  if (move.better.empty())
+    json.null();
+  else
+    json.string(move.better);
+  json.key("betterLine");
+  stringArray(json, move.betterLine);
+  json.endObject();
+}
+
+void writeSide(JsonWriter& json, const SideSummary& side) {
+  json.beginObject();
+  json.key("moves");
+  json.integer(side.moves);
+  json.key("inaccuracies");
+  json.integer(side.inaccuracies);
+  json.key("mistakes");
+  json.integer(side.mistakes);
+  json.key("blunders");
+  json.integer(side.blunders);
+  json.key("averageCentipawnLoss");
+  json.decimal(side.averageCentipawnLoss, 1);
+  json.key("accuracy");
+  json.decimal(side.accuracy, 1);
+  json.endObject();
+}
+
+}  // namespace
+
+std::string gameJson(const GameLoad& load) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("number");
+  json.integer(load.number);
+  json.key("ok");
+  json.boolean(load.ok);
+  if (!load.ok) {
+    json.key("error");
+    json.string(load.error);
+    json.key("line");
+    json.integer(load.line);
+    json.endObject();
+    return json.text;
+  }
+  const ReviewGame& game = load.game;
+  json.key("tags");
+  json.beginObject();
+  for (const PgnTag& tag : game.tags) {
+    json.key(tag.name.c_str());
+    json.string(tag.value);
+  }
+  json.endObject();
+  json.key("chess960");
+  json.boolean(game.chess960);
+  json.key("startFen");
+  json.string(game.startFen);
+  json.key("firstSide");
+  json.string(colourName(game.firstSide));
+  json.key("firstMoveNumber");
+  json.integer(game.firstMoveNumber);
+  json.key("result");
+  json.string(game.result);
+  json.key("moves");
+  json.beginArray();
+  for (size_t k = 1; k <= game.moves.size(); ++k) {
+    json.beginObject();
+    json.key("ply");
+    json.integer(int64_t(k));
+    json.key("san");
+    json.string(game.san[k - 1]);
+    json.key("uci");
+    json.string(game.uci[k - 1]);
+    json.key("fen");
+    json.string(game.fens[k]);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+  return json.text;
+}
+
+std::string recordJson(int index, const PositionRecord& record) {
+  JsonWriter json;
+  writeRecord(json, index, record);
+  return json.text;
+}
+
+std::string annotationJson(const ReviewGame& game, const std::vector<PositionRecord>& records,
+                           const Annotation& annotation) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("positions");
+  json.beginArray();
+  const size_t positions = std::min(records.size(), game.moves.size() + 1);
+  for (size_t i = 0; i < positions; ++i) writeRecord(json, int(i), records[i]);
+  json.endArray();
+  json.key("moves");
+  json.beginArray();
+  for (size_t k = 1; k <= annotation.moves.size(); ++k)
+    writeMove(json, game, annotation.moves[k - 1], k);
+  json.endArray();
+  json.key("summary");
+  json.beginObject();
+  json.key("white");
+  writeSide(json, annotation.sides[White]);
+  json.key("black");
+  writeSide(json, annotation.sides[Black]);
+  json.endObject();
+  json.endObject();
+  return json.text;
+}
