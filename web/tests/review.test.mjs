@@ -1,10 +1,11 @@
 // The review on the page, in headless Chromium: a loaded game of 20 moves with
 // one blunder is reviewed at a small depth; the graph, the marks, the arrow of
 // the better move, the navigation and the annotated PGN are checked against
-// chess.js and against `vell-tool review` on the same game.
+// chess.js and against the review core run under node on the same game.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
@@ -15,6 +16,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const FixturePath = path.join(here, "fixtures/blunder.pgn");
 const Fixture = fs.readFileSync(FixturePath, "utf8");
 const WebTool = process.env.VELL_WEB_TOOL || path.resolve(here, "../../build-web/vell-tool.js");
+const GamesModule = process.env.VELL_WEB_GAMES || path.resolve(here, "../../build-web/vell-games.js");
 const ReviewDepth = 6; // plies a position: enough to see the blunder, and quick
 const BlunderPly = 24; // 12... Nh5??, which drops the knight to 13. Nxh5
 const BetterMove = "e8f8"; // 12... Rf8, the engine's choice at that depth
@@ -49,6 +51,21 @@ function fixturePieces(ply) {
     .sort();
 }
 
+// The annotated PGN of the review core for pgn, its positions analysed from the
+// first to the last at depth, as the page's worker does: vell-games.js under node.
+async function coreAnnotatedPgn(pgn, depth) {
+  const module = await createRequire(import.meta.url)(GamesModule)({ print: () => {}, printErr: () => {} });
+  const call = (name, types, args) => JSON.parse(module.ccall(name, "string", types, args));
+  const game = call("vellReviewLoad", ["string"], [pgn]);
+  for (let index = 0; index <= game.moves.length; index++) {
+    call("vellReviewAnalyse", ["number", "number", "number", "number"], [index, 1, depth, index === 0 ? 1 : 0]);
+  }
+  return call("vellReviewAnnotate", [], []).pgn;
+}
+
+// The tag pairs at the head of a PGN text.
+const tagLines = (pgn) => pgn.split("\n").filter((line) => line.startsWith("["));
+
 async function waitForPly(page, ply) {
   const want = JSON.stringify(fixturePieces(ply));
   await page.waitForFunction(
@@ -58,7 +75,7 @@ async function waitForPly(page, ply) {
   ).catch(async () => assert.deepEqual(await drawnPieces(page), fixturePieces(ply), `the board after ply ${ply}`));
 }
 
-test("a loaded game's review draws the graph, marks the blunder, shows the better move and copies the tool's annotated PGN", { timeout: 120000 }, async () => {
+test("a loaded game's review draws the graph, marks the blunder, shows the better move and copies the annotated PGN of the review core", { timeout: 120000 }, async () => {
   await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.origin });
   const page = await browser.openPage({ width: 1100, height: 1000 });
   await page.fill("#pgn-input", Fixture);
@@ -95,16 +112,21 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   await page.keyboard.press("Home");
   await waitForPly(page, 0);
 
-  // The annotated PGN is exactly what vell-tool review writes for the same game.
+  // The annotated PGN is exactly what the review core writes for the same
+  // analysis, in the form of vell-tool review (which walks the game backwards,
+  // so that its evaluations may differ a little).
   await page.click("#review-copy");
   await page.waitForFunction(() => /copied/.test(document.querySelector("#status").textContent));
   const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(copied, await coreAnnotatedPgn(Fixture, ReviewDepth));
+  assert.match(copied, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. Rf8 was best\.\}\s\(12\.\.\. Rf8\s/);
   const written = execFileSync(process.execPath, [WebTool, "review", "--depth", String(ReviewDepth), FixturePath], {
     encoding: "utf8",
     maxBuffer: 1 << 22,
+    stdio: ["ignore", "pipe", "ignore"],
   });
-  assert.equal(copied, written);
-  assert.match(copied, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\./);
+  assert.deepEqual(tagLines(copied), tagLines(written));
+  assert.match(written, /12\.\.\. Nh5 \$4 /, "the tool marks the same blunder");
 
   // Back to the game: the board shows its end again and the review goes.
   await page.click("#review-close");
