@@ -1,8 +1,9 @@
 # The WebAssembly build (emcmake cmake ...), made with emscripten:
-#   vell.js      the engine for the page's Web Worker and for node: one file
-#                with the module inside, reading its protocol lines from
-#                JavaScript (src/platform/web/input.js);
-#   vell-tool.js vell-tool for node, with the host's files (pgncheck).
+#   vell.js       the engine for the page's Web Worker and for node: one file
+#                 with the module inside, reading its protocol lines from
+#                 JavaScript (src/platform/web/input.js);
+#   vell-tool.js  vell-tool for node, with the host's files (pgncheck);
+#   vell-games.js the game rules and the review for the page (at the end).
 # Single-threaded, so that any static host serves it without special headers.
 # The search leaves its frames by exception (emscripten's JavaScript-based
 # exceptions: they cost at the driver's one try, not per node), and reaches the
