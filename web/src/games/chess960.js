@@ -78,6 +78,7 @@ export class Chess960Game {
     return `position fen ${this.startFen}${this.moves.length ? " moves " + this.moves.join(" ") : ""}`;
   }
 
+  // The game in PGN with result, as the engine's PGN code writes it.
   pgn(result = "*") {
     return this.rules.pgn(this.startFen, true, this.moves, result);
   }

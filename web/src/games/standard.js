@@ -91,7 +91,9 @@ export class StandardGame {
     return `position ${start}${moves.length ? " moves " + moves.join(" ") : ""}`;
   }
 
-  pgn() {
+  // The game in PGN with result ("1-0", "0-1", "1/2-1/2" or "*").
+  pgn(result = "*") {
+    this.chess.setHeader("Result", result);
     if (this.startFen !== StandardStartFen) {
       this.chess.setHeader("SetUp", "1");
       this.chess.setHeader("FEN", this.startFen);
