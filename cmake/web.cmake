@@ -42,9 +42,11 @@ target_link_options(vell-web PRIVATE ${VELL_WEB_LINK_OPTIONS}
 set_property(TARGET vell-web APPEND PROPERTY LINK_DEPENDS ${VELL_WEB_DIR}/input.js)
 
 # The match runner starts engines as processes, which WebAssembly cannot; the
-# tool gets the stub that says so, as the Windows tool does.
+# tool gets the stub that says so, as the Windows tool does. Files named
+# *_native.cpp give way to their *_web.cpp twins.
 file(GLOB VELL_WEB_TOOL_SOURCES CONFIGURE_DEPENDS ${VELL_TOOL_SOURCE_GLOBS})
 list(FILTER VELL_WEB_TOOL_SOURCES EXCLUDE REGEX "${VELL_MATCH_SOURCES_REGEX}")
+list(FILTER VELL_WEB_TOOL_SOURCES EXCLUDE REGEX "${VELL_TOOL_NATIVE_ONLY_REGEX}")
 list(APPEND VELL_WEB_TOOL_SOURCES ${VELL_MATCH_STUB})
 add_executable(vell-tool-web ${VELL_WEB_TOOL_SOURCES})
 target_link_libraries(vell-tool-web PRIVATE vell-core-web)

@@ -1,5 +1,6 @@
 // The match runner's pieces that need no engine: the referee that ends games,
-// the reading of engine moves and openings, and the Elo and SPRT statistics.
+// the reading of engine moves (Chess960 castling too) and openings, the Chess960
+// start positions, and the Elo and SPRT statistics.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,10 +8,12 @@
 #include <set>
 #include <sstream>
 
+#include "tools/match/chess960.h"
 #include "tools/match/info.h"
 #include "tools/match/openings.h"
 #include "tools/match/referee.h"
 #include "tools/match/stats.h"
+#include "tools/pgn/pgn.h"
 
 namespace {
 
@@ -114,10 +117,44 @@ TEST(MatchReferee, ReadsEngineMovesAgainstTheLegalMoves) {
     const Move move = legalMoveNamed(game->pos, c.text);
     EXPECT_EQ(move != NoMove, c.legal) << c.fen << " '" << c.text << "'";
     if (move != NoMove) {
-      EXPECT_EQ(uciMoveText(move), c.text);
+      EXPECT_EQ(moveToUci(game->pos, move, false), c.text);
     }
     EXPECT_EQ(looksLikeUciMove(c.text), c.wellFormed) << "'" << c.text << "'";
   }
+}
+
+// With UCI_Chess960 engines castle by taking their own rook with the king.
+TEST(MatchReferee, ReadsChess960CastlingAsTheKingTakingItsRook) {
+  struct Case {
+    const char* fen;
+    const char* text;
+    bool legal;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", "e1g1", true},   // O-O onto the rook's square
+      {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", "e1b1", true},   // O-O-O
+      {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", "e1c1", false},  // no king move
+      {"4k3/8/8/8/8/8/8/6KR w H - 0 1", "g1h1", true},               // the king stays on g1
+      {"4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1a1", true},               // the king goes right
+      {"4k3/8/8/8/8/8/8/RK6 w A - 0 1", "b1c1", true},               // a plain king move
+      {"rk6/8/8/8/8/8/8/4K3 b a - 0 1", "b8a8", true},
+      {StartFen, "e1h1", false},                                     // pieces in between
+  };
+  // clang-format on
+  auto game = std::make_unique<GameState>();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(startGame(*game, c.fen, true)) << c.fen;
+    const Move move = legalMoveNamed(game->pos, c.text, true);
+    EXPECT_EQ(move != NoMove, c.legal) << c.fen << " " << c.text;
+    if (move != NoMove) {
+      EXPECT_EQ(moveToUci(game->pos, move, true), c.text);
+    }
+  }
+  // Without the option the same castling reads as the king's move.
+  ASSERT_TRUE(startGame(*game, "4k3/8/8/8/8/8/8/4K2R w K - 0 1"));
+  EXPECT_EQ(legalMoveNamed(game->pos, "e1h1"), NoMove);
+  EXPECT_NE(legalMoveNamed(game->pos, "e1g1"), NoMove);
 }
 
 // The comment of a move comes from the last info line with a score, whatever
@@ -208,6 +245,29 @@ TEST(MatchOpenings, BuiltInListIsVariedAndEveryLineShort) {
     EXPECT_FALSE(opening.name.empty()) << line;
     EXPECT_TRUE(lines.insert(line).second) << "repeated: " << line;
     EXPECT_TRUE(names.insert(opening.name).second) << "repeated: " << opening.name;
+  }
+}
+
+// Numbers 0, 518 and 959 are the first, the standard and the last arrangement;
+// every number gives a different legal start with the king between its rooks
+// and the bishops on squares of both colours.
+TEST(MatchOpenings, Chess960StartPositionsFollowTheNumbering) {
+  EXPECT_EQ(chess960Fen(0), "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1");
+  EXPECT_EQ(chess960Fen(518), StartFen);
+  EXPECT_EQ(chess960Fen(959), "rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/RKRNNQBB w KQkq - 0 1");
+  const std::vector<Opening> openings = chess960Openings();
+  ASSERT_EQ(openings.size(), size_t(Chess960Positions));
+  EXPECT_EQ(openings[518].name, "Chess960 #518");
+  std::set<std::string> ranks;
+  auto game = std::make_unique<GameState>();
+  for (const Opening& opening : openings) {
+    const std::string rank = opening.fen.substr(opening.fen.find_last_of('/') + 1, 8);
+    EXPECT_TRUE(ranks.insert(rank).second) << opening.fen;
+    const size_t king = rank.find('K'), rook = rank.find('R'), lastRook = rank.rfind('R');
+    EXPECT_TRUE(rook < king && king < lastRook) << opening.fen;
+    EXPECT_NE(rank.find('B') % 2, rank.rfind('B') % 2) << opening.fen;
+    ASSERT_TRUE(startGame(*game, opening.fen.c_str(), true)) << opening.fen;
+    EXPECT_EQ(game->pos.castleRights, 15) << opening.fen;
   }
 }
 

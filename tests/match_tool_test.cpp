@@ -92,6 +92,37 @@ TEST(MatchTool, PlaysAShortMatchIntoAPgnThatPgncheckAccepts) {
       << games;
 }
 
+// Chess960 from the start positions, both engines told so; the PGN names the
+// variant and each game's start, and replays under Chess960's castling rules.
+TEST(MatchTool, PlaysChess960GamesThatPgncheckReplays) {
+  const std::string pgn = tempPath("match-chess960.pgn");
+  const ToolRun run =
+      runTool("match --engine cmd=" + enginePath() + " name=First --engine cmd=" + enginePath() +
+              " name=Second --variant chess960 --games 2 " + "--depth 3 --seed 5 --pgn " + pgn);
+  std::string output;
+  for (const std::string& line : run.lines) output += line + "\n";
+  EXPECT_EQ(run.exitCode, 0) << output;
+  EXPECT_EQ(linesStartingWith(run, "game "), 2) << output;
+  EXPECT_TRUE(hasLineWith(run, "(the Chess960 start positions)")) << output;
+
+  const ToolRun check = runTool("pgncheck " + pgn);
+  const std::string games = fileText(pgn);
+  EXPECT_EQ(check.exitCode, 0) << games;
+  ASSERT_FALSE(check.lines.empty());
+  EXPECT_EQ(check.lines.back(), "2 games, 0 with errors") << games;
+  EXPECT_TRUE(std::regex_search(
+      games,
+      std::regex("\\[Variant \"Chess960\"\\]\n\\[SetUp \"1\"\\]\n\\[FEN \"[bnrqk]{8}/pppppppp/"
+                 "8/8/8/8/PPPPPPPP/[BNRQK]{8} w KQkq - 0 1\"\\]")))
+      << games;
+  // The pair plays one start position, once with each engine as White.
+  std::vector<std::string> fens;
+  for (size_t at = games.find("[FEN "); at != std::string::npos; at = games.find("[FEN ", at + 1))
+    fens.push_back(games.substr(at, games.find('\n', at) - at));
+  ASSERT_EQ(fens.size(), 2u) << games;
+  EXPECT_EQ(fens[0], fens[1]);
+}
+
 struct FaultCase {
   const char* mode;
   const char* options;  // clock and grace
@@ -188,6 +219,9 @@ TEST(MatchTool, RefusesCommandLinesThatMakeNoMatch) {
       "match --engine cmd=/nonexistent/engine" + vell,
       "match" + vell + " option.NoSuchOption=1" + vell,
       "match" + vell + vell + " --pgn /nonexistent/dir/games.pgn",
+      "match" + vell + vell + " --variant crazyhouse",
+      // The fake engine does not declare UCI_Chess960.
+      "match --engine " + fakeEngine("illegal") + vell + " --variant chess960",
   };
   for (const std::string& arguments : cases) {
     const ToolRun run = runTool(arguments);

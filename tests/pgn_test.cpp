@@ -1,5 +1,6 @@
-// The PGN reader behind vell-tool pgncheck: SAN read and written against the
-// legal moves, game records split into tags, moves and results, replays that
+// The PGN reader behind vell-tool pgncheck and review: SAN read and written
+// against the legal moves (Chess960 castling too), FEN written, game records
+// split into tags, moves, comments and results with their lines, replays that
 // find bad moves and classify how games end, and the command itself.
 #include "tools/pgn/pgn.h"
 
@@ -13,6 +14,7 @@
 #include "board_helpers.h"
 #include "movegen/perft.h"
 #include "processes.h"
+#include "tools/pgn/fen.h"
 
 namespace {
 
@@ -95,6 +97,53 @@ TEST(Pgn, ReadsSanAgainstTheLegalMoves) {
   }
 }
 
+// Chess960 castling in SAN by the king's landing file, wherever the king starts,
+// and in UCI as the king taking its rook.
+TEST(Pgn, WritesAndReadsChess960Castling) {
+  struct Case {
+    const char* fen;
+    const char* san;
+    const char* uci;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/8/RK6 w A - 0 1",           "O-O-O", "b1a1"},  // the king goes right
+      {"4k3/8/8/8/8/8/8/6KR w H - 0 1",           "O-O",   "g1h1"},  // the king stays
+      {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1",      "O-O",   "e1g1"},
+      {"4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1",      "O-O-O", "e1b1"},
+      {"1r4kr/8/8/8/8/8/8/4K3 b hb - 0 1",        "O-O",   "g8h8"},
+      {"1r4kr/8/8/8/8/8/8/4K3 b hb - 0 1",        "O-O-O", "g8b8"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    Position pos;
+    setupPosition(pos, c.fen, true);
+    const SanReading reading = readSan(pos, c.san);
+    ASSERT_EQ(int(reading.status), int(SanStatus::Matched)) << c.fen << " " << c.san;
+    EXPECT_EQ(moveToSan(pos, reading.move), c.san) << c.fen;
+    EXPECT_EQ(moveToUci(pos, reading.move, true), c.uci) << c.fen;
+  }
+}
+
+// Writing a position's FEN and reading it again gives the same text: X-FEN
+// castling letters (a file only for a rook that is not the outermost one), the
+// en-passant square, both counters.
+TEST(Pgn, WritesTheFenThatReadsBackAsTheSamePosition) {
+  const char* fens[] = {
+      StartFen,
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 2",
+      "4k3/8/8/8/8/8/8/R3K3 b Q - 17 61",
+      "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1",
+      "1r3rkr/8/8/8/8/8/8/RR2K2R w KBkf - 0 9",  // inner rooks: their files
+  };
+  for (const char* fen : fens) {
+    Position pos;
+    setupPosition(pos, fen, true);
+    EXPECT_EQ(fenOf(pos, fullMoveNumber(fen)), fen);
+  }
+}
+
 TEST(Pgn, EveryLegalMoveWritesADistinctSanThatReadsBack) {
   const char* fens[] = {StartFen, ThreeQueens, TwoBishops, Castles, Promotion, EnPassant,
                         FoolsMate,
@@ -144,6 +193,37 @@ TEST(Pgn, SplitsARecordIntoTagsMovesAndResults) {
   EXPECT_EQ(games[2].syntaxError, "no result");
 }
 
+// Where each move and problem stands, the comments of each move, glyphs written
+// apart from their moves, a byte-order mark, and a missing result told apart
+// from other faults.
+TEST(Pgn, KeepsLinesAndCommentsOfEachMove) {
+  const std::string text =
+      "\xEF\xBB\xBF[Event \"A\"]\n\n"
+      "{before} 1. e4 {[%clk 0:03:00]} e5 !? {one} {two}\n"
+      "2. Nf3 +- (2. f4 {not this}) Nc6 1-0\n\n"
+      "[Event \"B\"]\n\n1. d4 d5\n\n"
+      "[Event \"C\"]\n\n1. c4 ) c5 *\n";
+  const std::vector<PgnGame> games = readPgn(text);
+  ASSERT_EQ(games.size(), 3u);
+  const PgnGame& a = games[0];
+  EXPECT_EQ(tagValue(a, "Event"), "A");
+  EXPECT_EQ(a.syntaxError, "");
+  EXPECT_EQ(a.moves, (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
+  EXPECT_EQ(a.moveLines, (std::vector<int>{3, 3, 4, 4}));
+  EXPECT_EQ(a.comments, (std::vector<std::string>{"before", "[%clk 0:03:00]", "one two", "", ""}));
+  EXPECT_EQ(a.firstLine, 1);
+
+  EXPECT_EQ(games[1].firstLine, 6);
+  EXPECT_EQ(games[1].syntaxError, "no result before the next game");
+  EXPECT_EQ(games[1].errorLine, 10);
+  EXPECT_TRUE(games[1].onlyResultMissing);
+  EXPECT_EQ(games[1].moves.size(), 2u);
+
+  EXPECT_EQ(games[2].syntaxError, "unbalanced ')'");
+  EXPECT_EQ(games[2].errorLine, 12);
+  EXPECT_FALSE(games[2].onlyResultMissing);
+}
+
 struct GameCase {
   const char* pgn;
   bool ok;
@@ -186,6 +266,11 @@ constexpr GameCase GameCases[] = {
     {"[FEN \"4k3/8/8/8/8/8/8/R3K3 b - - 0 80\"] 80... Kd7 81. Ra9 1-0", false, E::Other, 1,
      "move 81. Ra9 is not SAN"},
     {"[FEN \"4k3/8/8/8/8/8/8/8 w - - 0 1\"] 1. Kd2 1-0", false, E::Other, 0, "unreadable FEN"},
+    // Chess960: castling from a king on b1, which the standard game has no right for.
+    {"[Variant \"Chess960\"] [FEN \"4k3/8/8/8/8/8/8/RK6 w A - 0 1\"] 1. O-O-O Ke7 1/2-1/2",
+                                                 true, E::Other, 2, ""},
+    {"[FEN \"4k3/8/8/8/8/8/8/RK6 w A - 0 1\"] 1. O-O-O Ke7 1/2-1/2",
+                                                 false, E::Other, 0, "1. O-O-O matches no legal move"},
     {"1. e4 e5 *",                                false, E::Other, 2, "unfinished game"},
     {"1. e4 e5 2. Nf3",                           false, E::Other, 0, "no result"},
 };

@@ -214,14 +214,15 @@ GameRecord playGame(Player& white, Player& black, const Opening& opening, const 
   GameRecord record;
   record.fen = opening.fen;
   record.openingName = opening.name;
+  record.chess960 = rules.chess960;
   auto game = std::make_unique<GameState>();
-  startGame(*game, opening.fen.empty() ? nullptr : opening.fen.c_str());
+  startGame(*game, opening.fen.empty() ? nullptr : opening.fen.c_str(), rules.chess960);
   record.firstSide = Colour(game->pos.sideToMove);
   const std::string position =
       opening.fen.empty() ? "position startpos" : "position fen " + opening.fen;
   std::string moveTexts;
   for (size_t i = 0; i < opening.uciMoves.size(); ++i) {
-    playMove(*game, legalMoveNamed(game->pos, opening.uciMoves[i]));
+    playMove(*game, legalMoveNamed(game->pos, opening.uciMoves[i], rules.chess960));
     record.moves.push_back(opening.sanMoves[i]);
     record.comments.emplace_back();
     moveTexts += " " + opening.uciMoves[i];
@@ -253,7 +254,7 @@ GameRecord playGame(Player& white, Player& black, const Opening& opening, const 
         break;
     }
     if (!chargeTime(record, player, side, rules, clocks, reply.elapsed)) return record;
-    const Move move = legalMoveNamed(game->pos, reply.move);
+    const Move move = legalMoveNamed(game->pos, reply.move, rules.chess960);
     if (move == NoMove) {
       endByFault(record, player, side, Fault::IllegalMove, badMoveDetail(reply.move));
       return record;

@@ -30,6 +30,7 @@ struct MoveLimit {
 
 struct GameRules {
   MoveLimit limit;
+  bool chess960;        // castling from any start, written as the king taking its rook
   int64_t toleranceMs;  // how far a clock may run below zero without a loss
   int64_t graceMs;      // how long past its time an engine may stay silent before it hangs
   int maxPlies;         // a game this long is adjudicated a draw
@@ -45,6 +46,7 @@ struct Player {
 struct GameRecord {
   std::string fen;  // the opening's starting position, empty for the usual one
   std::string openingName;
+  bool chess960 = false;
   Colour firstSide = White;           // to move at the start
   std::vector<std::string> moves;     // SAN, the opening's moves first
   std::vector<std::string> comments;  // per move: score, depth and time; empty for the opening

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tools/commands.h"
+#include "tools/match/chess960.h"
 #include "tools/match/pgnwriter.h"
 #include "tools/match/settings.h"
 #include "tools/match/stats.h"
@@ -91,6 +92,25 @@ bool readTextFile(const std::string& path, std::string& text) {
   return true;
 }
 
+// The openings the settings ask for: the file's, the Chess960 start positions, or
+// the built-in list. False, with the reason, when the file is unusable.
+bool loadOpenings(const MatchSettings& settings, std::vector<Opening>& openings,
+                  std::string& error) {
+  if (settings.openingsPath.empty() && settings.chess960) {
+    openings = chess960Openings();
+    return true;
+  }
+  std::string text = BuiltInOpenings;
+  if (!settings.openingsPath.empty() && !readTextFile(settings.openingsPath, text)) {
+    error = "cannot read " + settings.openingsPath;
+    return false;
+  }
+  if (readOpenings(text, openings, error, settings.chess960)) return true;
+  error =
+      (settings.openingsPath.empty() ? "built-in openings" : settings.openingsPath) + ": " + error;
+  return false;
+}
+
 // A fixed shuffle for a given seed, the same on every machine.
 void shuffleOpenings(std::vector<Opening>& openings, uint64_t seed) {
   uint64_t state = seed;
@@ -114,6 +134,11 @@ std::string limitText(const MoveLimit& limit) {
     default:
       return pgnTimeControl(limit);
   }
+}
+
+const char* openingsSource(const MatchSettings& settings) {
+  if (!settings.openingsPath.empty()) return settings.chess960 ? " (Chess960)" : "";
+  return settings.chess960 ? " (the Chess960 start positions)" : " (built in)";
 }
 
 std::string today() {
@@ -190,7 +215,8 @@ void recordGame(const MatchSettings& settings, MatchProgress& progress, const Ga
 // One game thread: its own process of each engine, kept from game to game.
 void playGames(const MatchSettings& settings, const std::vector<Opening>& openings,
                MatchProgress& progress) {
-  const GameRules rules{settings.limit, settings.toleranceMs, settings.graceMs, settings.maxPlies};
+  const GameRules rules{settings.limit, settings.chess960, settings.toleranceMs, settings.graceMs,
+                        settings.maxPlies};
   Player players[2] = {{&settings.engines[0], {}}, {&settings.engines[1], {}}};
   for (;;) {
     int index;
@@ -287,14 +313,13 @@ int matchCommand(int argc, char** argv) {
   if (argc == 0 || std::string(argv[0]) == "--help") return usage("");
   if (!parseMatchArguments(argc, argv, settings, error)) return usage(error);
 
-  std::string openingText = BuiltInOpenings;
-  if (!settings.openingsPath.empty() && !readTextFile(settings.openingsPath, openingText))
-    return failure("cannot read " + settings.openingsPath);
   std::vector<Opening> openings;
-  if (!readOpenings(openingText, openings, error))
-    return failure((settings.openingsPath.empty() ? "built-in openings" : settings.openingsPath) +
-                   ": " + error);
+  if (!loadOpenings(settings, openings, error)) return failure(error);
   if (settings.seed) shuffleOpenings(openings, settings.seed);
+  // Chess960 is an option of each engine, checked and sent as the others are.
+  if (settings.chess960)
+    for (EngineSetup& engine : settings.engines)
+      engine.options.emplace_back("UCI_Chess960", "true");
 
   signal(SIGPIPE, SIG_IGN);
   for (EngineSetup& engine : settings.engines)
@@ -319,8 +344,8 @@ int matchCommand(int argc, char** argv) {
 
   std::printf("%s vs %s: %d games (%s), %zu openings%s, %d at a time\n",
               settings.engines[0].name.c_str(), settings.engines[1].name.c_str(), settings.games,
-              limitText(settings.limit).c_str(), openings.size(),
-              settings.openingsPath.empty() ? " (built in)" : "", threads);
+              limitText(settings.limit).c_str(), openings.size(), openingsSource(settings),
+              threads);
   std::fflush(stdout);
 
   struct sigaction action = {};

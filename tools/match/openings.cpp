@@ -21,7 +21,8 @@ bool isFenLine(const std::string& line) {
 }
 
 // Plays the line's moves on game; the problem, or an empty text.
-std::string playOpeningMoves(const std::string& line, GameState& game, Opening& opening) {
+std::string playOpeningMoves(const std::string& line, GameState& game, Opening& opening,
+                             bool chess960) {
   const std::vector<PgnGame> parsed = readPgn(line + " *");
   if (parsed.size() != 1) return "not a move list";
   if (!parsed[0].syntaxError.empty()) return parsed[0].syntaxError;
@@ -31,20 +32,21 @@ std::string playOpeningMoves(const std::string& line, GameState& game, Opening& 
     if (reading.status != SanStatus::Matched && reading.status != SanStatus::NonStandard)
       return "move " + san + " is not a legal move in SAN";
     opening.sanMoves.push_back(moveToSan(game.pos, reading.move));
-    opening.uciMoves.push_back(uciMoveText(reading.move));
+    opening.uciMoves.push_back(moveToUci(game.pos, reading.move, chess960));
     playMove(game, reading.move);
   }
   return std::string();
 }
 
 // Reads one line into opening; the problem, or an empty text.
-std::string readOpeningLine(const std::string& line, GameState& game, Opening& opening) {
+std::string readOpeningLine(const std::string& line, GameState& game, Opening& opening,
+                            bool chess960) {
   if (isFenLine(line)) {
     opening.fen = line;
-    if (!startGame(game, line.c_str())) return "not a playable FEN";
+    if (!startGame(game, line.c_str(), chess960)) return "not a playable FEN";
   } else {
-    startGame(game, nullptr);
-    const std::string problem = playOpeningMoves(line, game, opening);
+    startGame(game, nullptr, chess960);
+    const std::string problem = playOpeningMoves(line, game, opening, chess960);
     if (!problem.empty()) return problem;
   }
   if (endOfGame(game) != GameEnd::Other) return "the game is already over";
@@ -53,7 +55,8 @@ std::string readOpeningLine(const std::string& line, GameState& game, Opening& o
 
 }  // namespace
 
-bool readOpenings(const std::string& text, std::vector<Opening>& openings, std::string& error) {
+bool readOpenings(const std::string& text, std::vector<Opening>& openings, std::string& error,
+                  bool chess960) {
   auto game = std::make_unique<GameState>();
   std::istringstream lines(text);
   int number = 0;
@@ -64,7 +67,7 @@ bool readOpenings(const std::string& text, std::vector<Opening>& openings, std::
     const size_t last = line.find_last_not_of(" \t\r");
     Opening opening;
     const std::string problem =
-        readOpeningLine(line.substr(first, last - first + 1), *game, opening);
+        readOpeningLine(line.substr(first, last - first + 1), *game, opening, chess960);
     if (!problem.empty()) {
       error = "line " + std::to_string(number) + ": " + problem;
       return false;

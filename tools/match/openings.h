@@ -14,8 +14,10 @@ struct Opening {
 
 // Reads an opening file. Blank lines and lines that start with '#' are skipped.
 // False, with the first problem (and its line number) in error, when a line
-// is not a playable opening.
-bool readOpenings(const std::string& text, std::vector<Opening>& openings, std::string& error);
+// is not a playable opening. With chess960 the positions are Chess960 ones:
+// castling from any start, the UCI moves written as the king taking its rook.
+bool readOpenings(const std::string& text, std::vector<Opening>& openings, std::string& error,
+                  bool chess960 = false);
 
 // The text of tools/match/openings.txt, compiled in.
 extern const char* const BuiltInOpenings;

@@ -32,6 +32,7 @@ std::string gameToPgn(const GameRecord& record, const PgnHeader& header) {
                     pgnTag("Date", header.date) + pgnTag("Round", std::to_string(header.round)) +
                     pgnTag("White", header.white) + pgnTag("Black", header.black) +
                     pgnTag("Result", record.verdict.result);
+  if (record.chess960) pgn += pgnTag("Variant", "Chess960");
   if (!record.fen.empty()) pgn += pgnTag("SetUp", "1") + pgnTag("FEN", record.fen);
   if (!record.openingName.empty()) pgn += pgnTag("Opening", record.openingName);
   pgn += pgnTag("TimeControl", header.timeControl) +

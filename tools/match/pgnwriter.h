@@ -1,6 +1,6 @@
-// A match game as PGN: the seven standard tags, the opening's position, the time
-// control and how the game ended, and every engine move with its score, depth
-// and time as a comment.
+// A match game as PGN: the seven standard tags, the variant and the opening's
+// position, the time control and how the game ended, and every engine move with
+// its score, depth and time as a comment.
 #pragma once
 
 #include <string>

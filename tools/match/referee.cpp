@@ -1,32 +1,21 @@
 // Referee of the match runner, on the engine's own move generator.
 #include "tools/match/referee.h"
 
-#include <mutex>
-
-#include "board/movetext.h"
 #include "movegen/perft.h"
+#include "tools/pgn/pgn.h"
 
 namespace {
-
-// moveToText writes one static buffer; the match's games take turns with it.
-std::mutex moveTextLock;
 
 const char* colourName(Colour c) { return c == White ? "White" : "Black"; }
 
 }  // namespace
 
-Move legalMoveNamed(Position& pos, const std::string& text) {
+Move legalMoveNamed(Position& pos, const std::string& text, bool chess960) {
   MoveList legal;
   generateLegalMoves(pos, legal);
-  std::lock_guard<std::mutex> guard(moveTextLock);
   for (int i = 0; i < legal.count; ++i)
-    if (text == moveToText(legal.moves[i])) return legal.moves[i];
+    if (text == moveToUci(pos, legal.moves[i], chess960)) return legal.moves[i];
   return NoMove;
-}
-
-std::string uciMoveText(Move move) {
-  std::lock_guard<std::mutex> guard(moveTextLock);
-  return moveToText(move);
 }
 
 bool looksLikeUciMove(const std::string& text) {

@@ -7,11 +7,9 @@
 #include "tools/pgn/gameend.h"
 
 // The legal move of the current position that text names in UCI coordinates
-// ("e2e4", "e7e8q"), or NoMove.
-Move legalMoveNamed(Position& pos, const std::string& text);
-
-// The UCI coordinate text of a move.
-std::string uciMoveText(Move move);
+// ("e2e4", "e7e8q"), or NoMove. Castling reads as the king's move ("e1g1"), or
+// in chess960 as the king taking its own rook ("e1h1"), as engines write it.
+Move legalMoveNamed(Position& pos, const std::string& text, bool chess960 = false);
 
 // True when text has the shape of a UCI move, legal or not.
 bool looksLikeUciMove(const std::string& text);

@@ -104,6 +104,9 @@ bool parseMatchArguments(int argc, char** argv, MatchSettings& settings, std::st
       settings.limit = {kind, 0, 0, number};
     } else if (option == "--openings") {
       settings.openingsPath = value;
+    } else if (option == "--variant") {
+      ok = std::strcmp(value, "chess960") == 0 || std::strcmp(value, "standard") == 0;
+      settings.chess960 = std::strcmp(value, "chess960") == 0;
     } else if (option == "--concurrency") {
       ok = readInteger(value, 1, 1024, number);
       settings.concurrency = int(number);
@@ -154,7 +157,8 @@ const char* matchUsage() {
          "                       --engine cmd=COMMAND [name=NAME] [option.NAME=VALUE...]\n"
          "                       [--games N] [--tc BASE+INC | --depth N | --nodes N | --movetime "
          "MS]\n"
-         "                       [--openings FILE] [--concurrency N] [--pgn FILE] [--seed N]\n"
+         "                       [--variant chess960] [--openings FILE] [--concurrency N]\n"
+         "                       [--pgn FILE] [--seed N]\n"
          "                       [--sprt ELO0 ELO1 [--alpha A] [--beta B]]\n"
          "                       [--tolerance MS] [--grace MS] [--max-plies N] [--log FILE]\n"
          "Plays games between two UCI engines, each opening once with each engine as\n"
@@ -166,6 +170,8 @@ const char* matchUsage() {
          "  --games N        games to play (default 10)\n"
          "  --tc BASE+INC    clock per side in seconds, with increment (default 10+0.1)\n"
          "  --depth N, --nodes N, --movetime MS   a fixed limit per move instead\n"
+         "  --variant chess960  play from the 960 Chess960 start positions, each with both\n"
+         "                   colours; both engines get UCI_Chess960 (and must declare it)\n"
          "  --openings FILE  one opening a line: SAN moves or a FEN (default: the built-in\n"
          "                   list); --seed N shuffles their order (default 1, 0: file order)\n"
          "  --concurrency N  games at a time (default 2; never more than the cores)\n"

@@ -12,7 +12,8 @@ struct MatchSettings {
   EngineSetup engines[2];
   int games = 10;
   MoveLimit limit = {LimitKind::Clock, 10000, 100, 0};
-  std::string openingsPath;  // empty: the built-in openings
+  std::string openingsPath;  // empty: the built-in openings, or the Chess960 start positions
+  bool chess960 = false;     // --variant chess960
   int concurrency = 2;
   std::string pgnPath;  // empty: no PGN
   std::string logPath;  // empty: no protocol log

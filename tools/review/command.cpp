@@ -1,8 +1,6 @@
 // vell-tool review: annotates every game of a PGN file with the engine's
 // evaluation of each move, marks for inaccuracies, mistakes and blunders, the
 // better line where a move went wrong, and a summary per side.
-#include <unistd.h>
-
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -14,6 +12,7 @@
 
 #include "tools/commands.h"
 #include "tools/review/review.h"
+#include "tools/review/terminal.h"
 
 namespace {
 
@@ -87,28 +86,42 @@ bool readInput(const std::string& input, std::string& text) {
   return true;
 }
 
+// "45 s", "12 min": the time left, as a person wants to read it.
+std::string timeText(double seconds) {
+  char text[32];
+  if (seconds < 120)
+    std::snprintf(text, sizeof text, "%.0f s", seconds);
+  else
+    std::snprintf(text, sizeof text, "%.0f min", seconds / 60);
+  return text;
+}
+
 // The progress line on standard error, kept up to date on a terminal only.
 struct Progress {
-  bool shown = isatty(fileno(stderr)) != 0;
+  bool shown = standardErrorIsTerminal();
   int games = 0;          // that load
   int game = 0;           // under review, from 1
   int64_t positions = 0;  // of every game that loads
   int64_t done = 0;
+  int width = 0;  // of the line on show
   ReviewClock::time_point start = ReviewClock::now();
 
   void update(int position, int gamePositions) {
     if (!shown) return;
     const double seconds = std::chrono::duration<double>(ReviewClock::now() - start).count();
-    const double left = done ? seconds / double(done) * double(positions - done) : 0.0;
-    std::fprintf(stderr,
-                 "\rreview: game %d/%d, position %d/%d, %" PRId64 "/%" PRId64
-                 " in all, about %.0f s left   ",
-                 game, games, position, gamePositions, done, positions, left);
+    const double left = seconds / double(done) * double(positions - done);
+    char line[160];
+    width = std::snprintf(line, sizeof line, "review: game %d/%d, position %d/%d, about %s left",
+                          game, games, position, gamePositions, timeText(left).c_str());
+    std::fprintf(stderr, "\r%s ", line);
     std::fflush(stderr);
   }
 
-  void finish() {
-    if (shown && games) std::fprintf(stderr, "\r%60s\r", "");
+  // Clears the line, before another line or at the end.
+  void clear() {
+    if (!width) return;
+    std::fprintf(stderr, "\r%*s\r", width + 1, "");
+    width = 0;
   }
 };
 
@@ -157,7 +170,7 @@ int reviewCommand(int argc, char** argv) {
   int skipped = 0;
   for (const GameLoad& load : loads) {
     if (!load.ok) {
-      progress.finish();
+      progress.clear();
       std::fprintf(stderr, "vell-tool review: game %d, line %d: %s; skipped\n", load.number,
                    load.line, load.error.c_str());
       ++skipped;
@@ -168,7 +181,7 @@ int reviewCommand(int argc, char** argv) {
     std::fputs(annotateGame(load.game, records).pgn.c_str(), out);
     std::fflush(out);
   }
-  progress.finish();
+  progress.clear();
   if (out != stdout) std::fclose(out);
   if (loads.empty())
     std::fprintf(stderr, "vell-tool review: no games in %s\n", settings.input.c_str());

@@ -39,29 +39,23 @@ void separate(JsonWriter& json) {
   json.empty.back() = false;
 }
 
+void beginNesting(JsonWriter& json, char bracket) {
+  separate(json);
+  json.text += bracket;
+  json.empty.push_back(true);
+}
+
+void endNesting(JsonWriter& json, char bracket) {
+  json.text += bracket;
+  json.empty.pop_back();
+}
+
 }  // namespace
 
-void JsonWriter::beginObject() {
-  separate(*this);
-  text += '{';
-  empty.push_back(true);
-}
-
-void JsonWriter::endObject() {
-  text += '}';
-  empty.pop_back();
-}
-
-void JsonWriter::beginArray() {
-  separate(*this);
-  text += '[';
-  empty.push_back(true);
-}
-
-void JsonWriter::endArray() {
-  text += ']';
-  empty.pop_back();
-}
+void JsonWriter::beginObject() { beginNesting(*this, '{'); }
+void JsonWriter::endObject() { endNesting(*this, '}'); }
+void JsonWriter::beginArray() { beginNesting(*this, '['); }
+void JsonWriter::endArray() { endNesting(*this, ']'); }
 
 void JsonWriter::key(const char* name) {
   separate(*this);

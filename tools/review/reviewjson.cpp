@@ -9,6 +9,14 @@ namespace {
 
 const char* colourName(Colour colour) { return colour == White ? "white" : "black"; }
 
+// A text, or null when it is empty.
+void stringOrNull(JsonWriter& json, const std::string& text) {
+  if (text.empty())
+    json.null();
+  else
+    json.string(text);
+}
+
 void stringArray(JsonWriter& json, const std::vector<std::string>& texts) {
   json.beginArray();
   for (const std::string& text : texts) json.string(text);
@@ -31,15 +39,9 @@ void writeRecord(JsonWriter& json, int index, const PositionRecord& record) {
   json.key("nodes");
   json.integer(int64_t(record.nodes));
   json.key("best");
-  if (record.lineSan.empty())
-    json.null();
-  else
-    json.string(record.lineSan.front());
+  stringOrNull(json, record.lineSan.empty() ? "" : record.lineSan.front());
   json.key("bestUci");
-  if (record.lineUci.empty())
-    json.null();
-  else
-    json.string(record.lineUci.front());
+  stringOrNull(json, record.lineUci.empty() ? "" : record.lineUci.front());
   json.key("line");
   stringArray(json, record.lineSan);
   json.key("lineUci");
@@ -62,17 +64,11 @@ void writeMove(JsonWriter& json, const ReviewGame& game, const MoveReview& move,
   json.key("accuracy");
   json.decimal(move.accuracy, 1);
   json.key("mark");
-  if (move.mark == Mark::None)
-    json.null();
-  else
-    json.string(markName(move.mark));
+  stringOrNull(json, markName(move.mark));
   json.key("nag");
   json.integer(markNag(move.mark));
   json.key("better");
-  if (move.better.empty())
-    json.null();
-  else
-    json.string(move.better);
+  stringOrNull(json, move.better);
   json.key("betterLine");
   stringArray(json, move.betterLine);
   json.endObject();
