@@ -58,15 +58,18 @@ set_property(TARGET vell-tool-web APPEND PROPERTY LINK_DEPENDS ${VELL_WEB_DIR}/i
 
 # vell-games.js: the rules of the games the page keeps on the engine's own code
 # (Chess960) and the game review, for the page and its review worker: the core
-# library, the PGN and review code of vell-tool, and the small bindings in
+# library, the PGN and review code of vell-tool with the numbered Chess960
+# start positions of its match runner, and the small bindings in
 # web/bindings/ that export them to JavaScript as functions that take and give
 # text. Its searches run to a limit without reading input, so it needs no
 # Asyncify.
 file(GLOB VELL_WEB_GAMES_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/tools/pgn/*.cpp ${PROJECT_SOURCE_DIR}/tools/review/*.cpp
-  ${PROJECT_SOURCE_DIR}/web/bindings/*.cpp)
-# The vell-tool commands themselves stay with vell-tool.
+  ${PROJECT_SOURCE_DIR}/tools/match/chess960.cpp ${PROJECT_SOURCE_DIR}/web/bindings/*.cpp)
+# The vell-tool commands themselves stay with vell-tool, and so does their
+# terminal.
 list(FILTER VELL_WEB_GAMES_SOURCES EXCLUDE REGEX "/tools/(pgn/pgncheck|review/command)\\.cpp$")
+list(FILTER VELL_WEB_GAMES_SOURCES EXCLUDE REGEX "/tools/review/terminal_[a-z]+\\.cpp$")
 add_executable(vell-games-web ${VELL_WEB_GAMES_SOURCES})
 target_link_libraries(vell-games-web PRIVATE vell-core-web)
 target_include_directories(vell-games-web PRIVATE ${PROJECT_SOURCE_DIR})

@@ -9,6 +9,7 @@
 #include "board/movetext.h"
 #include "board/queries.h"
 #include "movegen/perft.h"
+#include "tools/match/chess960.h"
 #include "tools/pgn/export.h"
 #include "tools/pgn/fen.h"
 #include "tools/pgn/gameend.h"
@@ -180,4 +181,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellGamePgn(const char* startFen, in
   }
   movetext.add(result);
   return replyText(pgn + "\n" + movetext.text + "\n");
+}
+
+// The FEN of Chess960 start position number (0..959, 518 the standard one), or
+// an empty text for another number.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellChess960Fen(int number) {
+  if (number < 0 || number >= Chess960Positions) return replyText(std::string());
+  return replyText(chess960Fen(number));
 }

@@ -10,11 +10,10 @@ import {
   PROMOTION_DIALOG_RESULT_TYPE,
 } from "../vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
 import { Engine } from "./engine.js";
-import { Chess960Game } from "./games/chess960.js";
+import { Chess960Game, randomSetUp, SetUpCount } from "./games/chess960.js";
 import { numberedLine } from "./games/numbering.js";
 import { loadRules } from "./games/rules.js";
 import { StandardGame, StandardStartFen } from "./games/standard.js";
-import { randomStartNumber, startFen as chess960StartFen, StartPositionCount } from "./games/startpositions.js";
 import { renderMoves } from "./movelist.js";
 import { ReviewPanel } from "./review/panel.js";
 import { barShare, formatScore, whiteScore } from "./uci.js";
@@ -262,7 +261,8 @@ async function newGame() {
     const number = setUpNumber();
     if (number === null) return;
     try {
-      game = new Chess960Game(await loadRules(), chess960StartFen(number));
+      const rules = await loadRules();
+      game = new Chess960Game(rules, rules.startFen(number));
     } catch (error) {
       showError(`Chess960 is not available: ${error.message || error}`);
       return;
@@ -277,10 +277,10 @@ async function newGame() {
 // null (and an error shown) for anything else.
 function setUpNumber() {
   const text = $("setup-number").value.trim();
-  if (text === "") return randomStartNumber();
+  if (text === "") return randomSetUp();
   const number = Number(text);
-  if (Number.isInteger(number) && number >= 0 && number < StartPositionCount) return number;
-  showError(`A Chess960 set-up is numbered 0 to ${StartPositionCount - 1}.`);
+  if (Number.isInteger(number) && number >= 0 && number < SetUpCount) return number;
+  showError(`A Chess960 set-up is numbered 0 to ${SetUpCount - 1}.`);
   return null;
 }
 

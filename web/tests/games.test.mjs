@@ -9,7 +9,6 @@ import { fileURLToPath } from "node:url";
 import { before, test } from "node:test";
 import { Chess960Game } from "../src/games/chess960.js";
 import { Rules } from "../src/games/rules.js";
-import { backRank, StartPositionCount } from "../src/games/startpositions.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const ModulePath = process.env.VELL_WEB_GAMES || path.resolve(here, "../../build-web/vell-games.js");
@@ -20,24 +19,16 @@ before(async () => {
   rules = new Rules(await createVellGames({ print: () => {}, printErr: () => {} }));
 });
 
-test("the set-up numbers give the usual back ranks, each a Chess960 start once", () => {
-  const known = [
-    [0, "BBQNNRKR"],
-    [518, "RNBQKBNR"],
-    [746, "RKNNBBQR"],
-    [959, "RKRNNQBB"],
+test("the set-up numbers give the usual start positions", () => {
+  const cases = [
+    [0, "bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1"],
+    [518, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"],
+    [746, "rknnbbqr/pppppppp/8/8/8/8/PPPPPPPP/RKNNBBQR w KQkq - 0 1"],
+    [959, "rkrnnqbb/pppppppp/8/8/8/8/PPPPPPPP/RKRNNQBB w KQkq - 0 1"],
+    [960, ""],
+    [-1, ""],
   ];
-  for (const [number, rank] of known) assert.equal(backRank(number), rank, `set-up ${number}`);
-  const seen = new Set();
-  for (let number = 0; number < StartPositionCount; number++) {
-    const rank = backRank(number);
-    assert.equal([...rank].sort().join(""), "BBKNNQRR", rank);
-    assert.notEqual(rank.indexOf("B") % 2, rank.lastIndexOf("B") % 2, `${rank}: bishops on both colours`);
-    assert.ok(rank.indexOf("R") < rank.indexOf("K") && rank.indexOf("K") < rank.lastIndexOf("R"), `${rank}: king between rooks`);
-    seen.add(rank);
-  }
-  assert.equal(seen.size, StartPositionCount);
-  assert.throws(() => backRank(960), RangeError);
+  for (const [number, fen] of cases) assert.equal(rules.startFen(number), fen, `set-up ${number}`);
 });
 
 // From, to, and the move the page plays for a drop there (null for none), in

@@ -4,6 +4,13 @@
 // of the king goes there, and written in UCI as the king taking its rook.
 import { plyTurn } from "./numbering.js";
 
+// The start positions are numbered 0..959 (rules.startFen).
+export const SetUpCount = 960;
+
+export function randomSetUp(random = Math.random) {
+  return Math.floor(random() * SetUpCount);
+}
+
 export class Chess960Game {
   // A game from startFen after moves (UCI texts); throws with the rules' reason
   // when the FEN is no position or a move is not legal.

@@ -48,6 +48,11 @@ export class Rules {
     ]);
   }
 
+  // The FEN of Chess960 start position number (0..959, 518 the standard one).
+  startFen(number) {
+    return this.module.ccall("vellChess960Fen", "string", ["number"], [number]);
+  }
+
   // The first game of a PGN text as the review loads it: {ok, chess960,
   // startFen, moves: [{san, uci, fen}], result, ...} or {ok: false, error, line}.
   load(pgn) {
