@@ -1,8 +1,9 @@
 # The WebAssembly build (emcmake cmake ...), made with emscripten:
-#   vell.js      the engine for the page's Web Worker and for node: one file
-#                with the module inside, reading its protocol lines from
-#                JavaScript (src/platform/web/input.js);
-#   vell-tool.js vell-tool for node, with the host's files (pgncheck).
+#   vell.js       the engine for the page's Web Worker and for node: one file
+#                 with the module inside, reading its protocol lines from
+#                 JavaScript (src/platform/web/input.js);
+#   vell-tool.js  vell-tool for node, with the host's files (pgncheck);
+#   vell-games.js the game rules and the review for the page (at the end).
 # Single-threaded, so that any static host serves it without special headers.
 # The search leaves its frames by exception (emscripten's JavaScript-based
 # exceptions: they cost at the driver's one try, not per node), and reaches the
@@ -54,3 +55,30 @@ set_target_properties(vell-tool-web PROPERTIES OUTPUT_NAME vell-tool)
 target_link_options(vell-tool-web PRIVATE ${VELL_WEB_LINK_OPTIONS}
   -sNODERAWFS=1 "-sENVIRONMENT=node")
 set_property(TARGET vell-tool-web APPEND PROPERTY LINK_DEPENDS ${VELL_WEB_DIR}/input.js)
+
+# vell-games.js: the rules of the games the page keeps on the engine's own code
+# (Chess960) and the game review, for the page and its review worker: the core
+# library, the PGN and review code of vell-tool with the numbered Chess960
+# start positions of its match runner, and the small bindings in
+# web/bindings/ that export them to JavaScript as functions that take and give
+# text. Its searches run to a limit without reading input, so it needs no
+# Asyncify.
+file(GLOB VELL_WEB_GAMES_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/tools/pgn/*.cpp ${PROJECT_SOURCE_DIR}/tools/review/*.cpp
+  ${PROJECT_SOURCE_DIR}/tools/match/chess960.cpp ${PROJECT_SOURCE_DIR}/web/bindings/*.cpp)
+# The vell-tool commands themselves stay with vell-tool, and so does their
+# terminal.
+list(FILTER VELL_WEB_GAMES_SOURCES EXCLUDE REGEX "/tools/(pgn/pgncheck|review/command)\\.cpp$")
+list(FILTER VELL_WEB_GAMES_SOURCES EXCLUDE REGEX "/tools/review/terminal_[a-z]+\\.cpp$")
+add_executable(vell-games-web ${VELL_WEB_GAMES_SOURCES})
+target_link_libraries(vell-games-web PRIVATE vell-core-web)
+target_include_directories(vell-games-web PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(vell-games-web PROPERTIES OUTPUT_NAME vell-games)
+target_link_options(vell-games-web PRIVATE
+  -fexceptions
+  -sALLOW_MEMORY_GROWTH=1
+  "-sMAXIMUM_MEMORY=1024MB"
+  "-sTOTAL_STACK=8MB"
+  -sSINGLE_FILE=1
+  -sMODULARIZE=1 -sEXPORT_NAME=createVellGames "-sENVIRONMENT=web,worker,node"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']")

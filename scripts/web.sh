@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Vell in the browser. Builds the engine for WebAssembly with emscripten (in
-# build-web/) and the static site around it (in dist/web/, index.html at its
-# top), installing what that needs first (bash scripts/setup.sh web).
+# Vell in the browser. Builds the engine, and the module of the game rules and
+# review, for WebAssembly with emscripten (in build-web/) and the static site
+# around them (in dist/web/, index.html at its top), installing what that needs
+# first (bash scripts/setup.sh web).
 #
 #   bash scripts/web.sh [PORT]   build, then serve dist/web/ on http://127.0.0.1:PORT/
 #                                (default 8080) until interrupted
@@ -38,13 +39,13 @@ assemble_site() {
     "$vendor/cm-chessboard/assets/extensions"
   cp web/index.html web/style.css web/CREDITS.txt "$site/"
   cp -r web/src "$site/src"
-  cp web/engine/worker.js "$build/vell.js" "$site/engine/"
+  cp web/engine/worker.js web/engine/review-worker.js "$build/vell.js" "$build/vell-games.js" "$site/engine/"
   cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/LICENSE" "$vendor/chess.js/"
   cp -r "$modules/cm-chessboard/src" "$modules/cm-chessboard/LICENSE" "$vendor/cm-chessboard/"
   cp "$modules/cm-chessboard/assets/chessboard.css" "$vendor/cm-chessboard/assets/"
   # Only the standard pieces (CC BY-SA 3.0, credited on the page).
   cp "$modules/cm-chessboard/assets/pieces/standard.svg" "$vendor/cm-chessboard/assets/pieces/"
-  cp -r "$modules/cm-chessboard/assets/extensions/markers" \
+  cp -r "$modules/cm-chessboard/assets/extensions/markers" "$modules/cm-chessboard/assets/extensions/arrows" \
     "$modules/cm-chessboard/assets/extensions/promotion-dialog" "$vendor/cm-chessboard/assets/extensions/"
   find "$vendor" \( -name '*.scss' -o -name '*.map' -o -name 'README.md' \) -delete
   echo "web: the site is in $site/" >&2

@@ -1,31 +1,39 @@
-// The page: a game against Vell at a chosen level and time, and infinite
-// analysis with several lines. chess.js keeps the game (legal moves, SAN, PGN,
-// the end of the game); the engine only searches.
-import { Chess } from "../vendor/chess.js/chess.js";
+// The page: a game against Vell at a chosen level and time, standard or
+// Chess960, infinite analysis with several lines, and the review of a game.
+// The game keeps its own rules (games/standard.js on chess.js, games/chess960.js
+// on the engine's own code); the engine only searches.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "../vendor/cm-chessboard/src/Chessboard.js";
+import { Arrows } from "../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { Markers, MARKER_TYPE } from "../vendor/cm-chessboard/src/extensions/markers/Markers.js";
 import {
   PromotionDialog,
   PROMOTION_DIALOG_RESULT_TYPE,
 } from "../vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
 import { Engine } from "./engine.js";
+import { Chess960Game, randomSetUp, SetUpCount } from "./games/chess960.js";
+import { numberedLine } from "./games/numbering.js";
+import { loadRules } from "./games/rules.js";
+import { StandardGame, StandardStartFen } from "./games/standard.js";
+import { renderMoves } from "./movelist.js";
+import { ReviewPanel } from "./review/panel.js";
 import { barShare, formatScore, whiteScore } from "./uci.js";
 
-const StartFen = new Chess().fen();
 const LevelStep = 100; // Elo between two offered levels
 const ClockTickMs = 100;
 
 const $ = (id) => document.getElementById(id);
 
 const state = {
-  game: new Chess(),
-  startFen: StartFen,
+  game: new StandardGame(),
+  kindName: "", // what the page says the game is, when not a standard one from the start
+  source: null, // {pgn, plies}: the loaded PGN text, while the game is that game
   human: "w",
   analysing: false,
   lines: [], // analysis lines by multipv index, from White's view
   over: null, // why the game ended, or null while it goes on
   playToken: 0, // a reply that comes back under an older token is dropped
   clock: null, // {w, b, inc, running, since} in ms while a clock game runs
+  result: null, // the result a loaded game ended with, or null
   ready: false,
 };
 
@@ -58,10 +66,9 @@ engine.onSearchChange = (searching) => {
   document.body.dataset.engine = searching ? "searching" : "idle";
 };
 
-function positionLine() {
-  const moves = state.game.history({ verbose: true }).map((m) => m.lan);
-  const start = state.startFen === StartFen ? "startpos" : `fen ${state.startFen}`;
-  return `position ${start}${moves.length ? " moves " + moves.join(" ") : ""}`;
+// The options every search sends: the engine plays the game's kind.
+function gameOptions() {
+  return new Map([["UCI_Chess960", state.game.chess960 ? "true" : "false"]]);
 }
 
 // The level options: UCI_Elo's range in steps, when the engine declares it.
@@ -79,7 +86,8 @@ function offerLevels(options) {
 
 function levelOptions() {
   const level = $("level").value;
-  const options = new Map([["MultiPV", 1]]);
+  const options = gameOptions();
+  options.set("MultiPV", 1);
   if (level === "full") options.set("UCI_LimitStrength", "false");
   else {
     options.set("UCI_LimitStrength", "true");
@@ -91,14 +99,18 @@ function levelOptions() {
 // --- the board --------------------------------------------------------------
 
 const board = new Chessboard($("board"), {
-  position: StartFen,
+  position: StandardStartFen,
   assetsUrl: "vendor/cm-chessboard/assets/",
   style: { pieces: { file: "pieces/standard.svg" }, animationDuration: 150 },
-  extensions: [{ class: Markers, props: { autoMarkers: MARKER_TYPE.square } }, { class: PromotionDialog }],
+  extensions: [
+    { class: Markers, props: { autoMarkers: MARKER_TYPE.square } },
+    { class: PromotionDialog },
+    { class: Arrows },
+  ],
 });
 
 function humanMayMove() {
-  if (!state.ready || state.over) return false;
+  if (!state.ready || state.over || review.active) return false;
   return state.analysing || state.game.turn() === state.human;
 }
 
@@ -106,9 +118,9 @@ function onBoardInput(event) {
   switch (event.type) {
     case INPUT_EVENT_TYPE.moveInputStarted: {
       if (!humanMayMove()) return false;
-      const moves = state.game.moves({ square: event.squareFrom, verbose: true });
-      event.chessboard.addLegalMovesMarkers(moves);
-      return moves.length > 0;
+      const targets = state.game.targets(event.squareFrom);
+      event.chessboard.addLegalMovesMarkers(targets.map((to) => ({ to })));
+      return targets.length > 0;
     }
     case INPUT_EVENT_TYPE.validateMoveInput:
       return tryHumanMove(event.squareFrom, event.squareTo);
@@ -122,31 +134,34 @@ function onBoardInput(event) {
 
 function tryHumanMove(from, to) {
   board.removeLegalMovesMarkers();
-  const candidates = state.game.moves({ square: from, verbose: true }).filter((m) => m.to === to);
+  const candidates = state.game.candidates(from, to);
   if (candidates.length === 0) return false;
   if (candidates.some((m) => m.promotion)) {
     board.showPromotionDialog(to, state.game.turn(), (result) => {
-      if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
-        playHumanMove({ from, to, promotion: result.piece.charAt(1) });
-      } else {
-        board.setPosition(state.game.fen(), true);
-      }
+      const piece = result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected && result.piece.charAt(1);
+      const chosen = candidates.find((m) => m.promotion === piece);
+      if (chosen) playHumanMove(chosen.uci);
+      else board.setPosition(state.game.fen(), true);
     });
     return true;
   }
-  playHumanMove({ from, to });
+  // Played once the board has finished its own part of the input, which moves
+  // the dropped piece: a Chess960 castling onto the rook then shows the game's
+  // position, and a drop onto an own piece is not cut short by a new position.
+  setTimeout(() => playHumanMove(candidates[0].uci), 0);
   return true;
 }
 
-function playHumanMove(move) {
+function playHumanMove(uci) {
   clearError();
-  state.game.move(move);
+  state.game.play(uci);
   afterMove();
 }
 
 // Shows the game as it stands and sets what comes next: the engine's reply,
 // the analysis of the new position, or the end of the game.
 function afterMove() {
+  if (state.source && state.source.plies !== state.game.history().length) state.source = null;
   switchClock();
   refresh();
   if (!state.over) {
@@ -159,15 +174,33 @@ function afterMove() {
 
 // --- the end of the game ----------------------------------------------------
 
+// What the page says of the end the rules find, or null while the game goes on.
 function endOfGame(game) {
   const loser = game.turn() === "w" ? "White" : "Black";
   const winner = game.turn() === "w" ? "Black" : "White";
-  if (game.isCheckmate()) return `${loser} is checkmated: ${winner} wins.`;
-  if (game.isStalemate()) return `Stalemate: a draw.`;
-  if (game.isInsufficientMaterial()) return "Neither side can mate: a draw.";
-  if (game.isThreefoldRepetition()) return "Threefold repetition: a draw.";
-  if (game.isDrawByFiftyMoves()) return "Fifty moves without a capture or a pawn move: a draw.";
-  return null;
+  switch (game.end()) {
+    case "checkmate":
+      return `${loser} is checkmated: ${winner} wins.`;
+    case "stalemate":
+      return "Stalemate: a draw.";
+    case "insufficient material":
+      return "Neither side can mate: a draw.";
+    case "threefold repetition":
+      return "Threefold repetition: a draw.";
+    case "fifty moves":
+      return "Fifty moves without a capture or a pawn move: a draw.";
+    default:
+      return null;
+  }
+}
+
+// The game's result for its PGN: the rules' verdict, else the one it was
+// loaded with, else "*".
+function gameResult() {
+  const end = state.game.end();
+  if (end === "checkmate") return state.game.turn() === "w" ? "0-1" : "1-0";
+  if (end) return "1/2-1/2";
+  return state.result || "*";
 }
 
 function endGame(reason) {
@@ -189,18 +222,13 @@ function goLine() {
 }
 
 async function engineMove() {
+  if (review.active) return;
   const token = ++state.playToken;
   refresh();
-  const best = await engine.search(levelOptions(), positionLine(), goLine(), () => {});
-  if (token !== state.playToken || best === undefined || state.analysing) return;
+  const best = await engine.search(levelOptions(), state.game.positionCommand(), goLine(), () => {});
+  if (token !== state.playToken || best === undefined || state.analysing || review.active) return;
   if (best === null) return refresh();
-  let move = null;
-  try {
-    move = state.game.move({ from: best.slice(0, 2), to: best.slice(2, 4), promotion: best[4] });
-  } catch {
-    move = null;
-  }
-  if (!move) {
+  if (!state.game.play(best)) {
     showError(`The engine answered with an illegal move: ${best}`);
     return refresh();
   }
@@ -219,19 +247,41 @@ function takeBack() {
     state.game.undo();
   }
   state.over = null;
+  state.result = null;
   afterMove();
 }
 
-function newGame() {
+// A new game of the kind chosen: standard, or Chess960 from the set-up number
+// given (0..959) or one drawn at random.
+async function newGame() {
   clearError();
-  state.playToken++;
-  engine.cancel();
-  state.game = new Chess();
-  state.startFen = StartFen;
-  state.over = null;
-  startClock();
+  let game = new StandardGame();
+  let name = "";
+  if ($("variant").value === "chess960") {
+    const number = setUpNumber();
+    if (number === null) return;
+    try {
+      const rules = await loadRules();
+      game = new Chess960Game(rules, rules.startFen(number));
+    } catch (error) {
+      showError(`Chess960 is not available: ${error.message || error}`);
+      return;
+    }
+    name = `Chess960 #${number}`;
+  }
   board.setOrientation(state.human === "w" ? COLOR.white : COLOR.black);
-  afterMove();
+  setGame(game, name);
+}
+
+// The Chess960 set-up number in its field, a random one when it is empty, or
+// null (and an error shown) for anything else.
+function setUpNumber() {
+  const text = $("setup-number").value.trim();
+  if (text === "") return randomSetUp();
+  const number = Number(text);
+  if (Number.isInteger(number) && number >= 0 && number < SetUpCount) return number;
+  showError(`A Chess960 set-up is numbered 0 to ${SetUpCount - 1}.`);
+  return null;
 }
 
 // --- the clock --------------------------------------------------------------
@@ -279,8 +329,7 @@ function tickClock() {
     c[c.running] = 0;
     const side = c.running === "w" ? "White" : "Black";
     const other = c.running === "w" ? "b" : "w";
-    const mateless = state.game.board().flat().every((p) => !p || p.color !== other || p.type === "k");
-    endGame(mateless ? `${side} ran out of time, but the other side cannot mate: a draw.` : `${side} ran out of time and loses.`);
+    endGame(!hasPiecesBesideKing(state.game.fen(), other) ? `${side} ran out of time, but the other side cannot mate: a draw.` : `${side} ran out of time and loses.`);
     return;
   }
   showClocks(left);
@@ -303,21 +352,21 @@ function showClocks(runningLeft) {
 function analyse() {
   state.lines = [];
   showLines();
-  if (state.over && state.game.moves().length === 0) {
+  if (["checkmate", "stalemate"].includes(state.game.end())) {
     engine.cancel();
     return;
   }
-  const options = new Map([
-    ["UCI_LimitStrength", "false"],
-    ["MultiPV", Number($("lines").value)],
-  ]);
-  const fen = state.game.fen();
-  const whiteToMove = state.game.turn() === "w";
-  engine.search(options, positionLine(), "go infinite", (info) => {
+  const options = gameOptions();
+  options.set("UCI_LimitStrength", "false");
+  options.set("MultiPV", Number($("lines").value));
+  const game = state.game;
+  const fen = game.fen();
+  const whiteToMove = game.turn() === "w";
+  engine.search(options, game.positionCommand(), "go infinite", (info) => {
     if (info.nps !== undefined) $("nps").textContent = `${Math.round(info.nps / 1000)} kN/s`;
     if (!info.pv || !info.pv.length || !info.score || info.score.bound) return;
     const index = (info.multipv || 1) - 1;
-    state.lines[index] = { depth: info.depth, score: whiteScore(info.score, whiteToMove), san: sanLine(fen, info.pv) };
+    state.lines[index] = { depth: info.depth, score: whiteScore(info.score, whiteToMove), san: numberedLine(fen, game.lineSan(fen, info.pv)) };
     showLines();
   });
 }
@@ -339,26 +388,6 @@ function setAnalysing(on) {
   refresh();
 }
 
-// The moves of a principal variation in SAN with move numbers, as far as they
-// are legal from fen.
-function sanLine(fen, pv) {
-  const game = new Chess(fen);
-  const parts = [];
-  for (const uci of pv) {
-    let move;
-    try {
-      move = game.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
-    } catch {
-      break;
-    }
-    const number = Number(move.before.split(" ")[5]);
-    if (move.color === "w") parts.push(`${number}.`);
-    else if (parts.length === 0) parts.push(`${number}…`);
-    parts.push(move.san);
-  }
-  return parts.join(" ");
-}
-
 function showLines() {
   const list = $("pv-lines");
   list.replaceChildren();
@@ -377,46 +406,112 @@ function showLines() {
     item.append(depth, score, moves);
     list.append(item);
   }
-  const best = state.lines[0];
-  $("eval-bar").querySelector(".eval-white").style.height = `${(barShare(best && best.score) * 100).toFixed(1)}%`;
-  $("eval-bar").title = best ? `Evaluation ${formatScore(best.score)} (White's view)` : "Evaluation";
+  showEvaluation(state.lines[0]?.score);
+}
+
+// The evaluation bar at a White-view score; level without one.
+function showEvaluation(score) {
+  $("eval-bar").querySelector(".eval-white").style.height = `${(barShare(score) * 100).toFixed(1)}%`;
+  $("eval-bar").title = score ? `Evaluation ${formatScore(score)} (White's view)` : "Evaluation";
 }
 
 // --- positions --------------------------------------------------------------
 
-function loadFen() {
+// A FEN sets up a game of the kind chosen in the Game menu.
+async function loadFen() {
   const fen = $("fen-input").value.trim();
+  const chess960 = $("variant").value === "chess960";
   let game;
   try {
-    game = new Chess(fen);
+    game = chess960 ? new Chess960Game(await loadRules(), fen) : new StandardGame(fen);
   } catch (error) {
-    showError(`That FEN was not set up: ${error.message}`);
+    showError(`That FEN was not set up: ${error.message || error}`);
     return;
   }
-  setGame(game, game.fen());
+  setGame(game, chess960 ? "Chess960, set up" : "Set up");
 }
 
-function loadPgn() {
-  const game = new Chess();
+// A PGN with a Variant tag is read by the engine's own loader, which knows
+// Chess960; any other by chess.js. A game that ended keeps its result, and the
+// engine does not play it on.
+async function loadPgn() {
+  const text = $("pgn-input").value;
+  let game, result;
   try {
-    game.loadPgn($("pgn-input").value);
+    ({ game, result } = /\[\s*Variant\s/.test(text) ? await readWithRules(text) : readWithChessJs(text));
   } catch (error) {
-    showError(`That PGN was not loaded: ${error.message}`);
+    showError(`That PGN was not loaded: ${error.message || error}`);
     return;
   }
-  const headers = game.getHeaders ? game.getHeaders() : game.header();
-  setGame(game, headers.FEN || StartFen);
+  setGame(game, game.chess960 ? "Chess960" : "", { pgn: text, plies: game.history().length }, result);
+  $("variant").value = game.chess960 ? "chess960" : "standard";
+  showSetUpField();
 }
 
-function setGame(game, startFen) {
+function readWithChessJs(text) {
+  const game = StandardGame.fromPgn(text);
+  return { game, result: game.chess.getHeaders().Result };
+}
+
+async function readWithRules(text) {
+  const rules = await loadRules();
+  const loaded = rules.load(text);
+  if (!loaded.ok) throw new Error(`${loaded.error} (line ${loaded.line})`);
+  if (!loaded.chess960) return readWithChessJs(text);
+  const game = new Chess960Game(rules, loaded.startFen, loaded.moves.map((move) => move.uci));
+  return { game, result: loaded.result };
+}
+
+// Replaces the game. source: the PGN it was loaded from; result: the result
+// it was loaded with, which ends it unless "*".
+function setGame(game, kindName, source = null, result = null) {
   clearError();
+  review.close(false);
   state.playToken++;
   engine.cancel();
   state.game = game;
-  state.startFen = startFen;
-  state.over = null;
+  state.kindName = kindName;
+  state.source = source;
+  state.result = result && result !== "*" ? result : null;
+  state.over = state.result ? `The game ended ${state.result}.` : null;
   startClock();
   afterMove();
+}
+
+// --- the review -------------------------------------------------------------
+
+// The time, depth or node count per position from the review menu, "kind:amount".
+function reviewLimit() {
+  const [kind, amount] = $("review-limit").value.split(":");
+  return { kind, amount: Number(amount) };
+}
+
+// Reviews the game as loaded, when it is still that game, else as the page
+// writes it. Play and analysis wait meanwhile.
+function startReview() {
+  if (state.game.history().length === 0) return;
+  const pgn = state.source ? state.source.pgn : state.game.pgn(gameResult());
+  review.start(pgn, reviewLimit());
+}
+
+function pausePlay() {
+  state.playToken++;
+  if (state.analysing) setAnalysing(false);
+  engine.cancel();
+  stopClock();
+  refresh();
+}
+
+function resumePlay() {
+  state.lines = [];
+  showLines();
+  afterMove();
+}
+
+// True when the side ("w" or "b") has a piece beside its king in fen.
+function hasPiecesBesideKing(fen, side) {
+  const placement = fen.split(" ")[0];
+  return [...placement].some((c) => /[pnbrq]/i.test(c) && (c === c.toUpperCase()) === (side === "w"));
 }
 
 async function copyText(text, what) {
@@ -429,14 +524,6 @@ async function copyText(text, what) {
   }
 }
 
-function pgnText() {
-  const game = state.game;
-  if (state.startFen !== StartFen) {
-    game.setHeader("SetUp", "1");
-    game.setHeader("FEN", state.startFen);
-  }
-  return game.pgn();
-}
 
 // --- showing the game -------------------------------------------------------
 
@@ -454,27 +541,6 @@ function showPlayers() {
   showClocks();
 }
 
-function showMoves() {
-  const list = $("moves");
-  list.replaceChildren();
-  const moves = state.game.history({ verbose: true });
-  let item = null;
-  for (const move of moves) {
-    const number = Number(move.before.split(" ")[5]);
-    if (move.color === "w" || !item) {
-      item = document.createElement("li");
-      item.value = number;
-      if (move.color === "b") item.append("… ");
-      list.append(item);
-    }
-    const san = document.createElement("span");
-    san.className = "san";
-    san.textContent = move.san;
-    item.append(san, " ");
-  }
-  list.scrollTop = list.scrollHeight;
-}
-
 function statusText() {
   if (!state.ready) return document.body.dataset.engine === "failed" ? "The engine is not available." : "Loading the engine…";
   if (state.over) return state.over;
@@ -484,25 +550,53 @@ function statusText() {
   return "Vell is thinking…";
 }
 
+// Shows the game as it stands; while a review is shown, the board, the move
+// list and the status are the review's.
 function refresh() {
+  const history = state.game.history();
+  $("fen-output").textContent = state.game.fen();
+  $("game-kind").textContent = state.kindName;
+  showPlayers();
+  $("take-back").disabled = history.length === 0 || review.active;
+  $("analyse").disabled = review.active;
+  $("review-start").disabled = history.length === 0 || review.running;
+  if (review.active) return;
   board.setPosition(state.game.fen(), true);
   board.removeMarkers(MARKER_TYPE.frame);
-  const last = state.game.history({ verbose: true }).at(-1);
+  const last = history.at(-1);
   if (last) {
     board.addMarker(MARKER_TYPE.frame, last.from);
     board.addMarker(MARKER_TYPE.frame, last.to);
   }
-  $("fen-output").textContent = state.game.fen();
   setStatus(statusText());
-  showMoves();
-  showPlayers();
-  $("take-back").disabled = state.game.history().length === 0;
+  renderMoves($("moves"), history);
+}
+
+function showSetUpField() {
+  $("setup-field").hidden = $("variant").value !== "chess960";
 }
 
 // --- start-up ---------------------------------------------------------------
 
+const review = new ReviewPanel(board, {
+  onOpen: pausePlay,
+  onClose: resumePlay,
+  copy: copyText,
+  status: setStatus,
+  error: showError,
+  evaluation: showEvaluation,
+});
+
 function bindControls() {
   $("new-game").addEventListener("click", newGame);
+  $("variant").addEventListener("change", () => {
+    showSetUpField();
+    newGame();
+  });
+  $("setup-number").addEventListener("keydown", (event) => {
+    if (event.key === "Enter") newGame();
+  });
+  $("review-start").addEventListener("click", startReview);
   $("take-back").addEventListener("click", takeBack);
   $("flip").addEventListener("click", () => {
     board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white);
@@ -529,7 +623,7 @@ function bindControls() {
   });
   $("load-pgn").addEventListener("click", loadPgn);
   $("copy-fen").addEventListener("click", () => copyText(state.game.fen(), "The FEN"));
-  $("copy-pgn").addEventListener("click", () => copyText(pgnText(), "The PGN"));
+  $("copy-pgn").addEventListener("click", () => copyText(state.game.pgn(gameResult()), "The PGN"));
   board.enableMoveInput(onBoardInput);
   setInterval(tickClock, ClockTickMs);
 }

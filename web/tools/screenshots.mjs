@@ -1,6 +1,8 @@
-// Takes the README's screenshots of the built site (docs/web-play.png and
-// docs/web-analysis.png) and one at a phone's width (docs/web-phone.png).
+// Takes the README's screenshots of the built site (docs/web-play.png,
+// docs/web-analysis.png and docs/web-review.png) and one at a phone's width
+// (docs/web-phone.png).
 //   node web/tools/screenshots.mjs
+import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { clickMove, dragMove, listedMoves, startBrowser } from "../tests/browser.mjs";
@@ -34,6 +36,16 @@ try {
   await page.waitForTimeout(4000);
   await page.screenshot({ path: path.join(docs, "web-analysis.png") });
 
+  // The review of a 20-move game with one blunder, at its blunder.
+  const review = await browser.openPage({ width: 1100, height: 1000 });
+  await review.fill("#pgn-input", fs.readFileSync(path.resolve(docs, "../web/tests/fixtures/blunder.pgn"), "utf8"));
+  await review.click("#load-pgn");
+  await review.click("#review-start");
+  await review.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 120000 });
+  await review.click("#review-graph circle.mark-blunder");
+  await review.waitForTimeout(600);
+  await review.screenshot({ path: path.join(docs, "web-review.png") });
+
   const phone = await browser.openPage({ width: 360, height: 780 });
   await dragMove(phone, "d2", "d4");
   await waitForMoves(phone, 2);
@@ -42,7 +54,9 @@ try {
   await phone.waitForTimeout(2000);
   await phone.screenshot({ path: path.join(docs, "web-phone.png"), fullPage: true });
   console.log("moves:", (await listedMoves(page)).join(" "));
-  if (page.errors.length || phone.errors.length) console.log("page errors:", page.errors, phone.errors);
+  if (page.errors.length || review.errors.length || phone.errors.length) {
+    console.log("page errors:", page.errors, review.errors, phone.errors);
+  }
   console.log("blocked:", browser.blocked);
 } finally {
   await browser.close();

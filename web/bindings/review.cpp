@@ -1,0 +1,72 @@
+// The game review for the page's review worker: one game loaded from PGN, its
+// positions analysed one call at a time (so that the worker can report progress
+// and stop between two of them), and the annotation of those analysed so far.
+// The review itself is the review core's, as `vell-tool review` runs it.
+#include <emscripten/emscripten.h>
+
+#include "tools/review/json.h"
+#include "tools/review/review.h"
+#include "web/bindings/binding.h"
+
+namespace {
+
+// The game under review, the records of its positions and which of them have
+// been analysed.
+GameLoad loaded;
+std::vector<PositionRecord> records;
+std::vector<bool> analysed;
+
+// The limit kinds as the worker numbers them.
+constexpr ReviewLimit::Kind LimitKinds[] = {ReviewLimit::Kind::MoveTime, ReviewLimit::Kind::Depth,
+                                            ReviewLimit::Kind::Nodes};
+
+// Positions 0..n-1 analysed: the records the annotation may use.
+size_t analysedPrefix() {
+  size_t n = 0;
+  while (n < analysed.size() && analysed[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Loads the first game of pgn for review and forgets any earlier one; the
+// game's gameJson (review.h), or {"ok": false, "error", "line"}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewLoad(const char* pgn) {
+  prepareTables();
+  std::vector<GameLoad> loads = loadGames(pgn);
+  if (loads.empty())
+    loaded = GameLoad{1, false, ReviewGame{}, "no game in the text", 1};
+  else
+    loaded = std::move(loads.front());
+  const size_t positions = loaded.ok ? loaded.game.moves.size() + 1 : 0;
+  records.assign(positions, PositionRecord{});
+  analysed.assign(positions, false);
+  return replyText(gameJson(loaded));
+}
+
+// Analyses position index (0: the start) of the loaded game under the limit
+// kind (0 move time in ms, 1 depth, 2 nodes) and amount, as the review core
+// does; first marks the review's first search, which starts from an empty
+// table. The position's recordJson, or null for a position the game lacks.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewAnalyse(int index, int kind, double amount,
+                                                              int first) {
+  if (index < 0 || size_t(index) >= records.size() || kind < 0 || kind > 2) return replyText("null");
+  const ReviewLimit limit{LimitKinds[kind], int64_t(amount)};
+  records[size_t(index)] = analysePosition(loaded.game, index, limit, first != 0);
+  analysed[size_t(index)] = true;
+  return replyText(recordJson(index, records[size_t(index)]));
+}
+
+// The annotation of positions 0..n, the longest run from the start that has
+// been analysed:
+//   {"pgn": the annotated game as `vell-tool review` writes it, "annotation": annotation.json}
+// or null while the start position has not been analysed.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewAnnotate() {
+  const size_t count = analysedPrefix();
+  if (count == 0) return replyText("null");
+  const std::vector<PositionRecord> done(records.begin(), records.begin() + long(count));
+  const Annotation annotation = annotateGame(loaded.game, done);
+  JsonWriter pgn;
+  pgn.string(annotation.pgn);
+  return replyText("{\"pgn\":" + pgn.text + ",\"annotation\":" + annotation.json + "}");
+}

@@ -1,0 +1,81 @@
+// The review's Web Worker: loads vell-games.js (beside this file) and reviews
+// one game at a time, one position per task, so that a "stop" message gets in
+// between two positions. Messages in: {type: "review", id, pgn, limit: {kind:
+// "movetime"|"depth"|"nodes", amount}} and {type: "stop", id}. Messages out,
+// each with the review's id: {type: "game", game}, {type: "position", record}
+// for each position in order, then {type: "done", stopped, pgn, annotation},
+// or {type: "error", message}.
+"use strict";
+
+const LimitKinds = { movetime: 0, depth: 1, nodes: 2 };
+
+let review = null; // the review in progress: {id, next, count, kind, amount, stopped}
+let waiting = null; // a review asked for while another ran; it starts when that one ends
+
+const modulePromise = (() => {
+  try {
+    importScripts("vell-games.js");
+    return createVellGames({ print: () => {}, printErr: () => {} });
+  } catch (error) {
+    return Promise.reject(error);
+  }
+})();
+
+function call(module, name, types, args) {
+  return JSON.parse(module.ccall(name, "string", types, args));
+}
+
+function start(module, { id, pgn, limit }) {
+  const game = call(module, "vellReviewLoad", ["string"], [pgn]);
+  if (!game.ok) {
+    postMessage({ type: "error", id, message: `the game cannot be reviewed: ${game.error}` });
+    return;
+  }
+  postMessage({ type: "game", id, game });
+  review = { id, next: 0, count: game.moves.length + 1, kind: LimitKinds[limit.kind], amount: limit.amount, stopped: false };
+  setTimeout(() => step(module), 0);
+}
+
+// Analyses the next position, or ends the review when all are done or it was
+// stopped; then lets the worker read its messages before the next one.
+function step(module) {
+  const r = review;
+  if (r.stopped || r.next === r.count) {
+    finish(module);
+    return;
+  }
+  const first = r.next === 0 ? 1 : 0;
+  const record = call(module, "vellReviewAnalyse", ["number", "number", "number", "number"], [r.next, r.kind, r.amount, first]);
+  postMessage({ type: "position", id: r.id, record });
+  r.next++;
+  setTimeout(() => step(module), 0);
+}
+
+function finish(module) {
+  const r = review;
+  review = null;
+  const result = call(module, "vellReviewAnnotate", [], []);
+  postMessage({ type: "done", id: r.id, stopped: r.stopped, pgn: result && result.pgn, annotation: result && result.annotation });
+  if (waiting) {
+    const next = waiting;
+    waiting = null;
+    start(module, next);
+  }
+}
+
+onmessage = (event) => {
+  const message = event.data;
+  if (message.type === "stop") {
+    if (review && review.id === message.id) review.stopped = true;
+    return;
+  }
+  if (message.type !== "review") return;
+  modulePromise.then(
+    (module) => {
+      if (!review) return start(module, message);
+      review.stopped = true; // one review at a time: the new one follows
+      waiting = message;
+    },
+    (error) => postMessage({ type: "error", id: message.id, message: `the review could not start: ${error.message || error}` }),
+  );
+};

@@ -1,0 +1,61 @@
+// The engine's own rules in the page: engine/vell-games.js, the WebAssembly
+// module of the game rules and the review, loaded once on first need. Each call
+// hands it a whole game (start FEN and moves) and reads its answer as JSON.
+
+const ModuleUrl = "engine/vell-games.js";
+
+let loading = null;
+
+// Resolves with the rules once the module has loaded; rejects when it cannot.
+export function loadRules() {
+  if (!loading) {
+    loading = new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = ModuleUrl;
+      script.onload = () =>
+        // eslint-disable-next-line no-undef
+        createVellGames({ print: () => {}, printErr: () => {} }).then((module) => resolve(new Rules(module)), reject);
+      script.onerror = () => reject(new Error(`${ModuleUrl} could not be loaded`));
+      document.head.append(script);
+    });
+    loading.catch(() => (loading = null)); // a later call tries again
+  }
+  return loading;
+}
+
+export class Rules {
+  constructor(module) {
+    this.module = module;
+  }
+
+  // The game after moves (UCI texts) from startFen: {ok, error, fen, turn,
+  // check, end, history, legal} (web/bindings/rules.cpp).
+  position(startFen, chess960, moves) {
+    const text = this.module.ccall("vellGamePosition", "string", ["string", "number", "string"], [
+      startFen,
+      chess960 ? 1 : 0,
+      moves.join(" "),
+    ]);
+    return JSON.parse(text);
+  }
+
+  pgn(startFen, chess960, moves, result) {
+    return this.module.ccall("vellGamePgn", "string", ["string", "number", "string", "string"], [
+      startFen,
+      chess960 ? 1 : 0,
+      moves.join(" "),
+      result,
+    ]);
+  }
+
+  // The FEN of Chess960 start position number (0..959, 518 the standard one).
+  startFen(number) {
+    return this.module.ccall("vellChess960Fen", "string", ["number"], [number]);
+  }
+
+  // The first game of a PGN text as the review loads it: {ok, chess960,
+  // startFen, moves: [{san, uci, fen}], result, ...} or {ok: false, error, line}.
+  load(pgn) {
+    return JSON.parse(this.module.ccall("vellReviewLoad", "string", ["string"], [pgn]));
+  }
+}
