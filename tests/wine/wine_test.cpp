@@ -197,9 +197,18 @@ TEST_P(WindowsEngine, EndOfInputStopsEverySearch) {
   }
 }
 
+// Whether the engine is a 32-bit program that Wine runs under emulation: there
+// Wine itself cannot keep a second thread running, as a program that only starts
+// two threads and waits for them shows (it faults under qemu-i386 7.2).
+bool emulatedWithThreads(const std::string& launcher) {
+  return std::string(VELL_I386_LAUNCHER) != "" && launcher.find("vell-w32") != std::string::npos;
+}
+
 // On four threads every kind of search answers with a legal move (as the Linux
 // vell-tool lists them), and "stop" and the end of the input still reach it.
 TEST_P(WindowsEngine, SearchesOnFourThreads) {
+  if (emulatedWithThreads(GetParam()))
+    GTEST_SKIP() << "Wine runs 32-bit programs under qemu-i386 here, which faults with threads";
   struct Case {
     const char* fen;
     const char* go;

@@ -1,6 +1,7 @@
 // Workers on Windows: a thread each, woken by an event for its next job and
 // reporting its end by another, so that the programs import nothing beyond
-// KERNEL32. Deep searches recurse: each thread reserves a generous stack.
+// KERNEL32. Each thread gets the program's own stack size, as the main thread
+// does, which holds the deepest search.
 #include "platform/worker.h"
 
 #include <windows.h>
@@ -16,8 +17,6 @@ struct Worker {
 };
 
 namespace {
-
-constexpr SIZE_T StackReserve = SIZE_T(16) << 20;
 
 DWORD WINAPI serve(LPVOID parameter) {
   Worker* const worker = static_cast<Worker*>(parameter);
@@ -42,8 +41,7 @@ Worker* startWorker() {
   worker->jobReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   worker->idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
   if (worker->jobReady && worker->idle)
-    worker->thread = CreateThread(nullptr, StackReserve, serve, worker,
-                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    worker->thread = CreateThread(nullptr, 0, serve, worker, 0, nullptr);
   if (!worker->thread) {
     closeEvents(worker);
     delete worker;
