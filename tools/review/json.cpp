@@ -90,6 +90,13 @@ void JsonWriter::boolean(bool flag) {
   text += flag ? "true" : "false";
 }
 
+void JsonWriter::stringOrNull(const std::string& text) {
+  if (text.empty())
+    null();
+  else
+    string(text);
+}
+
 void JsonWriter::null() {
   separate(*this);
   text += "null";

@@ -17,6 +17,8 @@ struct JsonWriter {
   void endArray();
   void key(const char* name);
   void string(const std::string& text);
+  // The text, or null when it is empty.
+  void stringOrNull(const std::string& text);
   void integer(int64_t number);
   // A number with that many decimals; null when it is not finite.
   void decimal(double number, int decimals);

@@ -9,14 +9,6 @@ namespace {
 
 const char* colourName(Colour colour) { return colour == White ? "white" : "black"; }
 
-// A text, or null when it is empty.
-void stringOrNull(JsonWriter& json, const std::string& text) {
-  if (text.empty())
-    json.null();
-  else
-    json.string(text);
-}
-
 void stringArray(JsonWriter& json, const std::vector<std::string>& texts) {
   json.beginArray();
   for (const std::string& text : texts) json.string(text);
@@ -39,9 +31,9 @@ void writeRecord(JsonWriter& json, int index, const PositionRecord& record) {
   json.key("nodes");
   json.integer(int64_t(record.nodes));
   json.key("best");
-  stringOrNull(json, record.lineSan.empty() ? "" : record.lineSan.front());
+  json.stringOrNull(record.lineSan.empty() ? "" : record.lineSan.front());
   json.key("bestUci");
-  stringOrNull(json, record.lineUci.empty() ? "" : record.lineUci.front());
+  json.stringOrNull(record.lineUci.empty() ? "" : record.lineUci.front());
   json.key("line");
   stringArray(json, record.lineSan);
   json.key("lineUci");
@@ -64,11 +56,11 @@ void writeMove(JsonWriter& json, const ReviewGame& game, const MoveReview& move,
   json.key("accuracy");
   json.decimal(move.accuracy, 1);
   json.key("mark");
-  stringOrNull(json, markName(move.mark));
+  json.stringOrNull(markName(move.mark));
   json.key("nag");
   json.integer(markNag(move.mark));
   json.key("better");
-  stringOrNull(json, move.better);
+  json.stringOrNull(move.better);
   json.key("betterLine");
   stringArray(json, move.betterLine);
   json.endObject();

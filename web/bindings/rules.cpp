@@ -37,13 +37,6 @@ MoveText describeMove(Position& pos, Move move, bool chess960) {
   return text;
 }
 
-void writeTextOrNull(JsonWriter& json, const std::string& text) {
-  if (text.empty())
-    json.null();
-  else
-    json.string(text);
-}
-
 void writeMove(JsonWriter& json, const MoveText& move) {
   json.beginObject();
   json.key("uci");
@@ -55,9 +48,9 @@ void writeMove(JsonWriter& json, const MoveText& move) {
   json.key("to");
   json.string(move.to);
   json.key("promotion");
-  writeTextOrNull(json, move.promotion);
+  json.stringOrNull(move.promotion);
   json.key("rook");
-  writeTextOrNull(json, move.rook);
+  json.stringOrNull(move.rook);
   json.endObject();
 }
 
