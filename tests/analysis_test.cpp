@@ -16,10 +16,6 @@ namespace {
 
 constexpr int Patience = 60000;  // ms; generous, the 32-bit builds may run emulated
 
-bool startsWith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::vector<std::string> session(const std::string& engine, const std::string& input) {
   return searchSession(engine, input, Patience);
 }

@@ -19,10 +19,6 @@ constexpr bool Sanitized = true;
 constexpr bool Sanitized = false;
 #endif
 
-bool startsWith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Every line an engine may print.
 bool isProtocolText(const std::string& line) {
   for (const char* prefix : {"id name ", "id author ", "option name ", "uciok", "readyok", "info ", "bestmove "})

@@ -62,10 +62,6 @@ TEST(Levels, ChoicesStayAmongSensibleLines) {
 
 class LevelEngine : public testing::TestWithParam<std::string> {};
 
-bool startsWith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The move an engine answers at the lowest level with the seed, after the moves.
 std::string levelMove(const std::string& engine, const std::string& position, uint64_t seed) {
   const auto lines = searchSession(

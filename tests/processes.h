@@ -88,3 +88,15 @@ std::string commandOutput(const std::string& command, int* exitCode = nullptr);
 
 // Splits text into lines at "\n" (the newline itself dropped).
 std::vector<std::string> splitLines(const std::string& text);
+
+// Whether line begins with prefix.
+inline bool startsWith(const std::string& line, const std::string& prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// How many of the lines begin with prefix.
+inline int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : lines) n += startsWith(line, prefix);
+  return n;
+}

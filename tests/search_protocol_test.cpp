@@ -30,16 +30,6 @@ int millisSince(std::chrono::steady_clock::time_point start) {
                  std::chrono::steady_clock::now() - start).count());
 }
 
-bool startsWith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-  int n = 0;
-  for (const std::string& line : lines) n += startsWith(line, prefix);
-  return n;
-}
-
 // The number after word in line ("nodes 1234" -> 1234), or -1.
 long long field(const std::string& line, const std::string& word) {
   const size_t at = line.find(" " + word + " ");

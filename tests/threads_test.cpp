@@ -19,16 +19,6 @@ namespace {
 constexpr int Patience = 60000;  // ms; generous, the 32-bit builds may run emulated
 constexpr const char* FourThreads = "setoption name Threads value 4\n";
 
-bool startsWith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-  int n = 0;
-  for (const std::string& line : lines) n += startsWith(line, prefix);
-  return n;
-}
-
 class ThreadedSearch : public testing::TestWithParam<std::string> {};
 
 // Every kind of search answers legally on four threads: MultiPV with distinct

@@ -30,15 +30,6 @@ int millisSince(std::chrono::steady_clock::time_point start) {
                  .count());
 }
 
-bool startsWith(const std::string& line, const std::string& prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-  return int(std::count_if(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return startsWith(line, prefix); }));
-}
-
 // A Windows program ends its lines with CR LF; the comparisons drop the CR.
 std::vector<std::string> withoutCarriageReturns(std::vector<std::string> lines) {
   for (std::string& line : lines)
