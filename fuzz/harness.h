@@ -10,8 +10,8 @@
 // Serves data as the engine serves standard input, from its start-up state (but
 // with a 1 MB table): the command loop hands every line to the dispatcher, and a
 // running search polls the same input. Searches run under a small depth or node
-// bound; lines that read "quit" are blanked, and Hash values above
-// ProtocolHashCapMb are taken out of "setoption" lines.
+// bound; lines that read "quit" are blanked, and a table larger than
+// ProtocolHashCapMb is lowered to it as soon as a "setoption" line asks for it.
 const char* runProtocolInput(const uint8_t* data, size_t size);
 
 // Reads data as a FEN text, a newline and move texts, and runs

@@ -20,7 +20,6 @@
 #include "search/tt.h"
 #include "uci/dispatch.h"
 #include "uci/go.h"
-#include "uci/numbers.h"
 #include "uci/options.h"
 #include "uci/position_command.h"
 
@@ -116,23 +115,23 @@ const char* boundedGo(const char* line) {
   return answerFault(searched);
 }
 
-// Takes every Hash value above the cap out of a "setoption" line (its "Hash"
-// becomes "hash", which no option reads), so that an input cannot allocate
-// gigabytes over and over; the rest of the line still counts.
-void capTableSize(char* line) {
-  while (char* hash = std::strstr(line, "Hash value")) {
-    if (tableMegabytes(numberAfter(line, "Hash value")) <= ProtocolHashCapMb) return;
-    *hash = 'h';
-  }
+// Lowers a table larger than the cap as soon as a "setoption" line has asked
+// for it, before a search or "Clear Hash" touches its pages (a new table is
+// mapped, not yet touched), so that an input cannot use gigabytes over and over.
+// Reading the option after the engine has read the line catches every spelling
+// it accepts: the name in any case, any blanks between the words. During a
+// search the resize waits for the answer and then takes the lowered size.
+void capTableSize() {
+  if (tableMegabytes(engineOptions.hash) <= ProtocolHashCapMb) return;
+  engineOptions.hash = int32_t(ProtocolHashCapMb);
+  if (!searchInProgress()) ttResize(ProtocolHashCapMb);
 }
 
 // A line the running search has read: to the dispatcher, which ignores "go" while
 // a search runs.
 void polledLine(const char* line) {
-  static char copy[LineBufferSize];
-  std::strcpy(copy, line);
-  if (std::strncmp(copy, "setoption", 9) == 0) capTableSize(copy);
-  dispatchCommand(copy);
+  dispatchCommand(line);
+  capTableSize();
   if (++pollsInSearch == PollsBeforeStop) dispatchCommand("stop");
 }
 
@@ -151,13 +150,13 @@ const char* engineFault() {
   return currentPositionFault(currentPosition);
 }
 
-const char* lineFault(char* line) {
+const char* lineFault(const char* line) {
   if (std::strncmp(line, "go", 2) == 0) {
     // Nothing else the dispatcher knows starts with "go".
     if (const char* fault = boundedGo(line)) return fault;
   } else {
-    if (std::strncmp(line, "setoption", 9) == 0) capTableSize(line);
     dispatchCommand(line);
+    capTableSize();
   }
   return engineFault();
 }
