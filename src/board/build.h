@@ -14,13 +14,13 @@
 #define VELL_HARDWARE_POPCOUNT 0
 #endif
 
-// The Hash option's default and the largest value its declaration offers, in MB.
-// The WebAssembly build, which lives in a browser tab, asks for less.
 // Most threads a search may use; 1 where the build runs on one thread only.
 #ifndef VELL_MAX_THREADS
 #define VELL_MAX_THREADS 256
 #endif
 
+// The Hash option's default and the largest value its declaration offers, in MB.
+// The WebAssembly build, which lives in a browser tab, asks for less.
 #ifndef VELL_HASH_DEFAULT_MB
 #define VELL_HASH_DEFAULT_MB 64
 #endif
