@@ -35,7 +35,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewLoad(const char* pgn) {
   prepareTables();
   std::vector<GameLoad> loads = loadGames(pgn);
   if (loads.empty())
-    loaded = GameLoad{1, false, ReviewGame{}, "no game in the text", 1};
+    loaded = GameLoad{1, false, ReviewGame{}, "no game in the text", 1, std::string(), 0};
   else
     loaded = std::move(loads.front());
   const size_t positions = loaded.ok ? loaded.game.moves.size() + 1 : 0;
