@@ -290,6 +290,9 @@ TEST(ReviewTool, WarnsOfAResultTheFinalPositionContradicts) {
             "vell-tool review: game 1, line 5: checkmate but the result is 1-0; "
             "reviewed as written\n");
   EXPECT_TRUE(contains(fileText(output), "Qh4# 1-0")) << fileText(output);
+  const std::vector<GameLoad> loads = loadGames(fileText(input));
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_TRUE(contains(gameJson(loads[0]), "\"warning\":\"checkmate but the result is 1-0\""));
 }
 
 TEST(ReviewTool, BadArgumentsExitWithUsage) {

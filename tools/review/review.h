@@ -192,6 +192,7 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //
 // gameJson:   {"number", "ok": true, "tags": {name: value}, "chess960", "startFen",
 //              "firstSide": "white"|"black", "firstMoveNumber", "result",
+//              "warning": the load's warning or null,
 //              "moves": [{"ply", "san", "uci", "fen"}]}
 //              (ply from 1; fen: the position after the move), or for a game
 //              that cannot be reviewed {"number", "ok": false, "error", "line"}
