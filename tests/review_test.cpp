@@ -198,6 +198,31 @@ TEST(Review, WritesLongCommentsWithinTheLineWidth) {
   EXPECT_EQ(comments[3], "[%eval 0.00] [%clk 0:01:00] " + note);
 }
 
+// Every prefix of each file of games, as a paste cut short would hold: it reads
+// without fault, and each game that loads is written so that it reads back
+// with the same moves, NAGs and variations.
+TEST(Review, WritesEveryGameOfACutTextSoThatItReadsBack) {
+  const char* files[] = {"pgn/pasted.pgn", "pgn/null-move.pgn", "pgn/tags-without-moves.pgn",
+                         "pgn/trailing-text.pgn", "review/mixed.pgn"};
+  for (const char* file : files) {
+    const std::string text = fileText(std::string(VELL_TEST_DATA_DIR) + "/" + file);
+    for (size_t length = 0; length <= text.size(); ++length) {
+      for (const GameLoad& load : loadGames(text.substr(0, length))) {
+        if (!load.ok) continue;
+        const ReviewGame& game = load.game;
+        const std::string pgn = annotateGame(game, madeUpRecords(game, {}, {})).pgn;
+        const std::vector<GameLoad> again = loadGames(pgn);
+        const std::string where = std::string(file) + " cut at " + std::to_string(length);
+        ASSERT_EQ(again.size(), 1u) << where << "\n" << pgn;
+        ASSERT_TRUE(again[0].ok) << where << ": " << again[0].error << "\n" << pgn;
+        EXPECT_EQ(again[0].game.san, game.san) << where;
+        EXPECT_EQ(again[0].game.nags, game.nags) << where;
+        EXPECT_EQ(again[0].game.variations, game.variations) << where;
+      }
+    }
+  }
+}
+
 struct EvalCase {
   int score;
   const char* text;

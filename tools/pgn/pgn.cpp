@@ -29,6 +29,18 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+// The text with each run of blanks made one space.
+std::string squeezed(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (!isBlank(c))
+      result += c;
+    else if (!result.empty() && result.back() != ' ')
+      result += ' ';
+  }
+  return result;
+}
+
 // Reads one tag pair "[Name "value"]" that starts at text[at]. Returns the index
 // just past it, or std::string::npos when the pair is malformed.
 size_t readTag(const std::string& text, size_t at, PgnTag& tag) {
@@ -367,7 +379,7 @@ std::vector<PgnGame> readPgn(const std::string& text) {
         game.finalComment = comment;
         addComment(game, comment);
       } else {
-        variation.push_back("{" + comment + "}");
+        variation.push_back("{" + squeezed(comment) + "}");
       }
       i = stop + 1;
     } else if (c == '[' && depth == 0) {
@@ -416,7 +428,7 @@ std::vector<PgnGame> readPgn(const std::string& text) {
       const std::string digits = text.substr(start, i - start);
       const int nag = digits.empty() || digits.size() > 3 ? 0 : std::atoi(digits.c_str());
       if (depth > 0) {
-        if (!digits.empty()) variation.push_back("$" + digits);
+        if (nag > 0 && nag <= MaxNag) variation.push_back("$" + std::to_string(nag));
       } else {
         addNag(game, nag);
       }

@@ -15,7 +15,8 @@ struct PgnTag {
 };
 
 // A variation as its words: "(" and ")" (nested ones too), moves and move
-// numbers as written, NAGs as "$n", and comments as "{text}".
+// numbers as written, NAGs as "$n", and comments as "{text}" with their blanks
+// squeezed.
 using PgnVariation = std::vector<std::string>;
 
 // One game as read, before any move is checked. Lines count from 1.
