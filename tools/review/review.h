@@ -69,12 +69,12 @@ struct GameLoad {
   int warningLine;
 };
 
-// Reads every game of a PGN text. Comments, NAGs, variations, escaped lines and
-// "%clk"-style commands are read past; a game may start from a [FEN] and be
-// Chess960 ([Variant "Chess960"]; castling O-O/O-O-O, and KQkq, Shredder-FEN or
-// X-FEN in the FEN). A move needs only name one legal move ("0-0", a missing
-// check sign are fine), and a missing result reads as "*". A game that cannot
-// be replayed is not ok; the others are unaffected by it.
+// Reads every game of a PGN text. Comments (with "%clk"-style commands), NAGs
+// and variations are kept, escaped lines read past; a game may start from a
+// [FEN] and be Chess960 ([Variant "Chess960"]; castling O-O/O-O-O, and KQkq,
+// Shredder-FEN or X-FEN in the FEN). A move needs only name one legal move
+// ("0-0", a missing check sign are fine), and a missing result reads as "*". A
+// game that cannot be replayed is not ok; the others are unaffected by it.
 std::vector<GameLoad> loadGames(const std::string& pgnText);
 
 // ---------------------------------------------------------------------------
@@ -180,11 +180,12 @@ struct Annotation {
 
 // Judges the moves from records of positions 0..n, n at most the game's length
 // (a stopped review keeps what is done: the moves after n are written as they
-// were, without evaluations). The PGN keeps the game's tags and comments; each
-// analysed move gets "[%eval ...]" and, when marked, its NAG, the words
-// "Inaccuracy.", "Mistake." or "Blunder." and the better move; a mistake or a
-// blunder also gets the better line as a variation; a comment after the header
-// sums up each side.
+// were, without evaluations). The PGN keeps the game's tags, comments, NAGs and
+// variations (the player's NAGs before the review's, its variations after the
+// better line); each analysed move gets "[%eval ...]" and, when marked, its NAG,
+// the words "Inaccuracy.", "Mistake." or "Blunder." and the better move; a
+// mistake or a blunder also gets the better line as a variation; a comment
+// after the header sums up each side.
 Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord>& records);
 
 // ---------------------------------------------------------------------------
