@@ -461,6 +461,9 @@ TEST(EnginesMoveTime, AnswersWithinTheMoveTime) {
 // within the move time less the Move Overhead, give or take a check: the
 // helpers end the search too, and the answer does not wait for each of them.
 TEST(EnginesMoveTime, ManyThreadsAnswerWithinTheMoveTime) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an engine under the thread sanitizer is too slow for the bound";
+#endif
   if (Sanitized) GTEST_SKIP() << "a sanitized engine is too slow for the bound";
   constexpr int Slack = 100;  // ms
   EngineSession engine(enginePaths().front());
