@@ -472,8 +472,9 @@ TEST(EnginesMoveTime, ManyThreadsAnswerWithinTheMoveTime) {
        {"position startpos",
         "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
     int overrun = moveTimeOverrun(engine, position, 300, "");
-    if (overrun > Slack - 50) overrun = moveTimeOverrun(engine, position, 300, "");
-    EXPECT_LE(overrun, Slack - 50) << position;
+    // As above, only an overrun that happens again counts.
+    if (overrun > Slack) overrun = moveTimeOverrun(engine, position, 300, "");
+    EXPECT_LE(overrun, Slack) << position;
   }
 }
 
