@@ -87,6 +87,12 @@ constexpr FieldCase FieldCases[] = {
     {"r3k2r/8/8/8/8/8/8/R3K2R x - - 300 1", 0, NoSquare, 44, Black},
     {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 15, E3, 0, Black},
     {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2", 15, D6, 0, White},
+    // An en-passant square stays only where a double push can have been the last
+    // move: the pushed pawn may give check, but its start square is empty, and a
+    // check across the square it passed was there before it and cannot be.
+    {"4k3/8/8/2Pp4/4K3/8/8/8 w - d6 0 2", 0, D6, 0, White},
+    {"4k3/3p4/8/2Pp4/8/8/8/4K3 w - d6 0 2", 0, NoSquare, 0, White},
+    {"4k3/2b5/8/2PpK3/8/8/8/8 w - d6 0 2", 0, NoSquare, 0, White},
 };
 
 TEST(PositionSetup, ReadsFieldsAtTheirOffsets) {

@@ -156,6 +156,48 @@ TEST_P(Search, AnalysisThatEndsByItselfWaitsForStop) {
   EXPECT_EQ(lines.back(), "bestmove e2e8 ponder a8e8 ");
 }
 
+// An option sent while a finished analysis holds its answer is kept, as one sent
+// during the search is: it takes effect with the answer, for the next search.
+TEST_P(Search, OptionsSentWhileTheAnswerWaitsComeAfterIt) {
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync(std::string(MateInTwo) + "\n", Patience));
+  engine.send("go infinite\n");
+  // The iteration that finds the mate, then the final line that repeats it
+  // while the answer waits.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(engine.readUntil("info depth 1 seldepth 1 ", lines, Patience)) << engine.transcript();
+  ASSERT_TRUE(engine.sendAndSync("setoption name MultiPV value 2\n", Patience));
+  engine.send("stop\n");
+  ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
+  engine.send("go depth 3\n");
+  lines = searchLines(engine);
+  EXPECT_GT(countPrefix(lines, "info depth 3 seldepth"), 0);
+  bool second = false;
+  for (const std::string& line : lines) second = second || line.find(" multipv 2 ") != std::string::npos;
+  EXPECT_TRUE(second) << engine.transcript();
+}
+
+// A "position" that comes during a search changes nothing of how it prints its
+// moves: a Chess960 castling reads as the searched root writes it.
+TEST_P(Search, CastlingTextStaysThatOfTheSearchedRoot) {
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync(
+      "setoption name UCI_Chess960 value true\n"
+      "position fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1\n", Patience));
+  engine.send("go infinite searchmoves e1h1\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("info depth 2 ", lines, Patience)) << engine.transcript();
+  ASSERT_TRUE(engine.sendAndSync(
+      "position fen 1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1\n", Patience));
+  engine.send("stop\n");
+  lines = searchLines(engine);
+  EXPECT_TRUE(startsWith(lines.back(), "bestmove e1h1 ")) << lines.back();
+  engine.send("go depth 1 searchmoves e1g1\n");
+  lines = searchLines(engine);
+  EXPECT_TRUE(startsWith(lines.back(), "bestmove e1g1 ")) << "the next search writes its own root's";
+}
+
 // A ponder search that reached its depth shows its final line and holds its
 // answer until "stop" or "ponderhit"; "isready" is answered, "quit" ends the
 // program.
@@ -413,6 +455,27 @@ TEST(EnginesMoveTime, AnswersWithinTheMoveTime) {
     }
   }
   RecordProperty("largestOverrunMs", largestOverrun);
+}
+
+// On many more threads than the machine has processors, the answer still comes
+// within the move time less the Move Overhead, give or take a check: the
+// helpers end the search too, and the answer does not wait for each of them.
+TEST(EnginesMoveTime, ManyThreadsAnswerWithinTheMoveTime) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an engine under the thread sanitizer is too slow for the bound";
+#endif
+  if (Sanitized) GTEST_SKIP() << "a sanitized engine is too slow for the bound";
+  constexpr int Slack = 100;  // ms
+  EngineSession engine(enginePaths().front());
+  ASSERT_TRUE(engine.sendAndSync("setoption name Threads value 64\n", Patience));
+  for (const char* position :
+       {"position startpos",
+        "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
+    int overrun = moveTimeOverrun(engine, position, 300, "");
+    // As above, only an overrun that happens again counts.
+    if (overrun > Slack) overrun = moveTimeOverrun(engine, position, 300, "");
+    EXPECT_LE(overrun, Slack) << position;
+  }
 }
 
 // "go movetime N" answers by N less the Move Overhead.

@@ -146,6 +146,43 @@ TEST(EnginesThreads, ChangeDuringASearchTakesEffectAfterIt) {
   EXPECT_EQ(processStatus(engine.pid(), "Threads:"), four - 2);
 }
 
+// The nodes of the search, from the last line that gives them.
+long long reportedNodes(const std::vector<std::string>& lines) {
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    const size_t at = line->find(" nodes ");
+    if (at != std::string::npos) return std::stoll(line->substr(at + 7));
+  }
+  return -1;
+}
+
+// A node limit holds for all threads together from the start, and no helper
+// spends it before the main thread's first iteration has every line: five
+// lines of MultiPV 5, as on one thread, and a small limit passed by little on
+// many threads. Node counts do not depend on the machine's load.
+TEST(EnginesThreads, NodeLimitHoldsForEveryThreadFromTheStart) {
+  const std::string kiwipete =
+      "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n";
+  EngineSession engine(enginePaths().front());
+  ASSERT_TRUE(engine.sendAndSync(std::string(FourThreads) + "setoption name MultiPV value 5\n", Patience));
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(engine.sendAndSync("setoption name Clear Hash\n" + kiwipete, Patience));
+    engine.send("go nodes 50000\n");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
+    ASSERT_GE(lines.size(), 6u);
+    for (size_t k = 0; k < 5; ++k) {
+      const std::string& line = lines[lines.size() - 6 + k];
+      EXPECT_NE(line.find(" multipv " + std::to_string(k + 1) + " "), std::string::npos) << line;
+    }
+  }
+  ASSERT_TRUE(engine.sendAndSync(
+      "setoption name MultiPV value 1\nsetoption name Threads value 64\nposition startpos\n", Patience));
+  engine.send("go nodes 1000\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
+  EXPECT_LE(reportedNodes(lines), 4096) << engine.transcript();
+}
+
 // Helpers sleep while the engine waits for a command: no processor time at all.
 TEST(EnginesThreads, IdleHelpersSleep) {
   EngineSession engine(enginePaths().front());

@@ -282,6 +282,27 @@ void dropImpossibleEnPassant(Position& pos) {
     pos.epSquare = NoSquare;
 }
 
+// True without an en-passant square, or when the double push it stands for
+// could have been the last move: its pawn's start square is empty, and with the
+// pawn back there the side to move is not in check, for the side that pushed
+// had the move. Evasions rely on this: a check that came before the push cannot
+// be blocked by taking en passant, as a check the push gave can be ended by it.
+bool doublePushExplains(const Position& pos) {
+  const Square ep = pos.epSquare;
+  if (ep == NoSquare) return true;
+  const bool whiteToMove = pos.sideToMove == White;
+  const Square from = whiteToMove ? ep + 8 : ep - 8;
+  const Square to = whiteToMove ? ep - 8 : ep + 8;
+  if (pos.board[from] != NoPiece) return false;
+  Position before = pos;
+  before.board[from] = before.board[to];
+  before.board[to] = NoPiece;
+  before.epSquare = NoSquare;
+  deriveState(before);
+  const Colour us = Colour(pos.sideToMove);
+  return !isSquareAttacked(before, before.kingSquare[us], opposite(us));
+}
+
 // The empty position, castling start squares those of the standard game.
 void resetPosition(Position& pos) {
   pos = PositionTemplate;
@@ -325,6 +346,10 @@ bool readPlayableFen(Position& pos, const char* fen, bool chess960) {
   setCastlingRights(pos, castling, chess960);
   dropImpossibleEnPassant(pos);
   deriveState(pos);
+  if (!doublePushExplains(pos)) {
+    pos.epSquare = NoSquare;
+    deriveState(pos);
+  }
   // The side that has just moved cannot have left its king attacked.
   const Colour us = Colour(pos.sideToMove);
   return !isSquareAttacked(pos, pos.kingSquare[opposite(us)], us);

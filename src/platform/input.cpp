@@ -110,3 +110,5 @@ InputProbe probeInput(LineReader& r) {
   if (lineBuffered(r)) return InputProbe::Pending;
   return r.ended ? InputProbe::Ended : InputProbe::Empty;
 }
+
+bool inputWaiting(const LineReader& r) { return inputReadable(r.fd); }

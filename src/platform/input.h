@@ -37,3 +37,8 @@ enum class InputProbe { Empty, Pending, Ended };
 // the input has ended and no line is left, Empty otherwise, also while only the
 // first part of a line has come.
 InputProbe probeInput(LineReader& reader);
+
+// Whether bytes (or the end) wait on the reader's descriptor, taking none: for
+// threads other than the one that reads, which touch nothing else of the reader.
+// False where the system cannot tell without reading.
+bool inputWaiting(const LineReader& reader);

@@ -1,5 +1,6 @@
 // What each operating system supplies to the line reader: raw reads from a
-// descriptor, one that waits and one that does not. Used by input.cpp only.
+// descriptor, one that waits and one that does not, and a look that reads
+// nothing. Used by input.cpp only.
 #pragma once
 
 // What both reads return at the end of the input, or on an error.
@@ -13,3 +14,7 @@ int readSome(int fd, char* buffer, int size);
 // 0 when nothing is ready, or InputEnded. A terminal or console counts as ready
 // only once a whole typed line can be read.
 int readReady(int fd, char* buffer, int size);
+
+// Whether a read of fd would return at once, without reading anything: safe
+// from any thread. False where the system cannot tell without reading.
+bool inputReadable(int fd);

@@ -20,3 +20,7 @@ void waitForWorker(Worker* worker);
 
 // Ends a sleeping worker's thread, waits for it and frees the worker.
 void endWorker(Worker* worker);
+
+// Puts the calling thread to sleep for a moment (a fraction of a millisecond
+// where the system allows), leaving its processor to the other threads.
+void pauseBriefly();

@@ -11,6 +11,9 @@
 #include "eval/evaluate.h"
 #include "movegen/history.h"
 
+// A thread searching alone checks every 1024 nodes.
+inline constexpr uint32_t SoloCheckMask = 1023;
+
 struct SearchContext {
   Position pos;             // the position searched, made and unmade along the way
   PlyRecord stack[MaxPly];  // per ply: check state, pins, table move, killers
@@ -19,6 +22,7 @@ struct SearchContext {
   uint64_t nodes;    // nodes of the running search
   int32_t selDepth;  // deepest ply a main-search node has reached in it
   int32_t helper;    // 0 for the main thread, which owns clock and output; 1, 2, ... for helpers
+  uint32_t checkMask = SoloCheckMask;  // the check runs when the node count has none of these bits set
   // Set by the root search of an iteration's first line; they steer the time factor.
   int32_t bestChanged;  // a move other than the first became best after a re-search
   int32_t clearBest;    // the best move stood far above the second
@@ -28,13 +32,14 @@ struct SearchContext {
 // one search to the next.
 extern SearchContext mainSearch;
 
-// Every 1024th node of a thread: the main thread checks its clock and input, a
-// helper whether it must stop. Either throws SearchAborted to end the search.
+// Every so many nodes of a thread (see checkMask): the main thread checks its
+// clock and input, a helper the limits and the stop. Either throws SearchAborted
+// to end the search.
 void checkNode(SearchContext& ctx);
 
-// Counts a node; every 1024th runs the check.
+// Counts a node; every (checkMask + 1)th runs the check.
 inline void countNode(SearchContext& ctx) {
-  if ((++ctx.nodes & 1023) == 0) checkNode(ctx);
+  if ((++ctx.nodes & ctx.checkMask) == 0) checkNode(ctx);
 }
 
 // The static evaluation of the context's position, through its caches.

@@ -135,7 +135,8 @@ void keepFirstIterationLines(RootMoves& root) {
 
 // The iterations; leaves by SearchAborted, or at once when the side to move has
 // no legal move: then it is mated or stalemated. Helpers, if any, search beside
-// them, but never for a level, whose strength is measured on one thread.
+// them from the second iteration on, but never for a level, whose strength is
+// measured on one thread.
 void deepen(SearchContext& ctx) {
   RootMoves& root = rootMoves;
   prepareRoot(ctx);
@@ -146,7 +147,6 @@ void deepen(SearchContext& ctx) {
     searchResult.score = ctx.stack[0].inCheck ? -MateScore : DrawScore;
     return;
   }
-  if (!levelled) startHelpers(ctx.pos, root.list);
   double previousFactor = 1.0;
   int previousScore = ScoreNone;
   iterationDepth = FirstIterationDepth;
@@ -156,12 +156,15 @@ void deepen(SearchContext& ctx) {
     ctx.bestChanged = 0;
     ctx.clearBest = 0;
     const int score = searchIteration(ctx, root, iterationDepth);
+    if (iterationDepth == FirstIterationDepth && !levelled)
+      startHelpers(ctx.pos, root.list, sharedLimits());
     const double factor = iterationFactor(root.list.count == 1, ctx.clearBest, ctx.bestChanged,
                                           score, previousScore);
     previousScore = score;
     timeBudget.timeFactor = (previousFactor + factor) * 0.5;
     previousFactor = factor;
     timeBudget.softStopAllowed = 1;
+    setSharedLimits(sharedLimits());
     if (allLinesMate(root.lines, root.completedLines)) throw SearchAborted{};
     if (levelled && levelSearchDone(level, iterationDepth, ctx.nodes)) throw SearchAborted{};
     iterationDepth += 2;
@@ -218,7 +221,9 @@ void iterativeDeepening(const Position& pos) {
       searchResult.score = DrawScore;
   } catch (const SearchAborted&) {
   }
-  stopHelpers();
+  // The helpers stop at their next check; the answer does not wait for them, on
+  // a machine with fewer processors than threads some may wait for one.
+  endSharedSearch();
   keepFirstIterationLines(rootMoves);
   if (levelled && chooseLevelLine(rootMoves, level) > 0) linesShown = false;
   reportFinalLines();
@@ -226,6 +231,7 @@ void iterativeDeepening(const Position& pos) {
   // found mate say, is worth showing at once.
   waitForRelease();
   printBestMove(searchResult.bestMove, searchResult.pv);
+  stopHelpers();
   searching = false;
 }
 

@@ -2,18 +2,32 @@
 // iterative deepening of the root's first line that prints nothing. Helpers with
 // an odd number search every iteration half a ply deeper than the others, so
 // that the threads spread over more depths than one and fill the table with
-// what the main thread asks for next.
+// what the main thread asks for next. They join once the main thread's first
+// iteration is done, so that its lines are complete before any limit can end
+// the search, as on one thread.
 #include "search/threads.h"
 
 #include <atomic>
 #include <new>
 
+#include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/worker.h"
 #include "search/driver.h"
 #include "search/rootmoves.h"
 #include "search/timecontrol.h"
 
 namespace {
+
+// Checks of a thread among others come at least this often, so that a thread
+// the system lets run now and then still sees a limit or "stop" within a short
+// stretch of its own.
+constexpr uint32_t SharedCheckInterval = 256;
+// Nodes that all threads together may pass a node limit by, at most, as a
+// multiple of one check interval per thread.
+constexpr uint64_t NodeLimitSlack = 8;
+// Milliseconds between two looks at the input by the helpers.
+constexpr int64_t InputLookInterval = 1;
 
 struct Helper {
   SearchContext ctx;
@@ -25,8 +39,65 @@ struct Helper {
 Helper* helpers[MaxSearchThreads];
 int helperCount = 0;
 bool helpersAwake = false;
-// Set by the main thread when its search ends; each helper sees it at its next check.
-std::atomic<bool> helpersStop{false};
+// Set when the search ends, by the main thread or by a helper that found a
+// shared limit passed; every thread sees it at its next check.
+std::atomic<bool> searchStop{false};
+// The main thread's node count as of its last check, for the helpers to add up.
+std::atomic<uint64_t> mainNodes{0};
+std::atomic<uint64_t> sharedNodeLimit{UINT64_MAX};
+std::atomic<int64_t> sharedDeadline{INT64_MAX};
+// Input has come for the main thread, which may be waiting for a processor
+// while the helpers hold them; set by a helper, cleared by the main thread.
+std::atomic<bool> inputArrived{false};
+std::atomic<int64_t> lastInputLook{0};
+
+// The check interval less one (a mask) for every thread of a search on threads:
+// small enough under a node limit that all of them together pass it by little.
+uint32_t sharedCheckMask(uint64_t nodeLimit, int threads) {
+  uint64_t interval = SharedCheckInterval;
+  while (interval > 1 && interval * uint64_t(threads) * NodeLimitSlack > nodeLimit) interval /= 2;
+  return uint32_t(interval - 1);
+}
+
+// The nodes of all threads as of their last checks.
+uint64_t checkedNodes() {
+  uint64_t total = mainNodes.load(std::memory_order_relaxed);
+  for (int i = 0; i < helperCount; ++i) total += helpers[i]->nodes.load(std::memory_order_relaxed);
+  return total;
+}
+
+void stopSearch() {
+  searchStop.store(true, std::memory_order_relaxed);
+  throw SearchAborted{};
+}
+
+// When input has come, the helpers sleep until the main thread has read it, so
+// that the main thread gets a processor at once and a "stop" ends the search
+// without waiting for the system to give it one. The look costs a system call:
+// one helper takes it now and then, for all of them.
+void yieldToInput(int64_t now) {
+  if (!pollLineHandler) return;
+  if (!inputArrived.load(std::memory_order_relaxed)) {
+    if (now - lastInputLook.load(std::memory_order_relaxed) < InputLookInterval) return;
+    lastInputLook.store(now, std::memory_order_relaxed);
+    if (!inputWaiting(standardInput)) return;
+    inputArrived.store(true, std::memory_order_relaxed);
+  }
+  while (inputArrived.load(std::memory_order_relaxed) &&
+         !searchStop.load(std::memory_order_relaxed))
+    pauseBriefly();
+}
+
+void helperCheck(SearchContext& ctx) {
+  helpers[ctx.helper - 1]->nodes.store(ctx.nodes, std::memory_order_relaxed);
+  if (searchStop.load(std::memory_order_relaxed)) throw SearchAborted{};
+  const uint64_t nodeLimit = sharedNodeLimit.load(std::memory_order_relaxed);
+  if (nodeLimit != UINT64_MAX && checkedNodes() > nodeLimit) stopSearch();
+  const int64_t now = monotonicMillis();
+  if (now > sharedDeadline.load(std::memory_order_relaxed)) stopSearch();
+  yieldToInput(now);
+  if (searchStop.load(std::memory_order_relaxed)) throw SearchAborted{};
+}
 
 void helperSearch(SearchContext& ctx, MoveList& moves) {
   prepareRoot(ctx);
@@ -68,11 +139,11 @@ void removeHelper() {
 
 void checkNode(SearchContext& ctx) {
   if (ctx.helper == 0) {
+    mainNodes.store(ctx.nodes, std::memory_order_relaxed);
     checkTime();
-    return;
+  } else {
+    helperCheck(ctx);
   }
-  helpers[ctx.helper - 1]->nodes.store(ctx.nodes, std::memory_order_relaxed);
-  if (helpersStop.load(std::memory_order_relaxed)) throw SearchAborted{};
 }
 
 void setSearchThreads(int count) {
@@ -85,28 +156,47 @@ void setSearchThreads(int count) {
 
 int searchThreads() { return helperCount + 1; }
 
-void startHelpers(const Position& root, const MoveList& moves) {
-  helpersStop.store(false, std::memory_order_relaxed);
+void startHelpers(const Position& root, const MoveList& moves, const SharedLimits& limits) {
+  if (helperCount == 0) return;
+  setSharedLimits(limits);
+  inputArrived.store(false, std::memory_order_relaxed);
+  const uint32_t mask = sharedCheckMask(limits.nodeLimit, searchThreads());
+  mainSearch.checkMask = mask;
   for (int i = 0; i < helperCount; ++i) {
     Helper& helper = *helpers[i];
     helper.ctx.pos = root;
     helper.ctx.nodes = 0;
     helper.ctx.selDepth = 0;
+    helper.ctx.checkMask = mask;
     helper.moves = moves;
     giveJob(helper.worker, helperJob, &helper);
   }
-  helpersAwake = helperCount > 0;
+  helpersAwake = true;
 }
+
+void setSharedLimits(const SharedLimits& limits) {
+  sharedNodeLimit.store(limits.nodeLimit, std::memory_order_relaxed);
+  sharedDeadline.store(limits.deadline, std::memory_order_relaxed);
+}
+
+void endSharedSearch() { searchStop.store(true, std::memory_order_relaxed); }
 
 void stopHelpers() {
   if (!helpersAwake) return;
-  helpersStop.store(true, std::memory_order_relaxed);
+  endSharedSearch();
   for (int i = 0; i < helperCount; ++i) waitForWorker(helpers[i]->worker);
   helpersAwake = false;
 }
 
+bool sharedLimitReached() { return helpersAwake && searchStop.load(std::memory_order_relaxed); }
+
+void noteInputRead() { inputArrived.store(false, std::memory_order_relaxed); }
+
 void resetSearchNodes() {
+  searchStop.store(false, std::memory_order_relaxed);
+  mainSearch.checkMask = SoloCheckMask;
   mainSearch.nodes = 0;
+  mainNodes.store(0, std::memory_order_relaxed);
   for (int i = 0; i < helperCount; ++i) helpers[i]->nodes.store(0, std::memory_order_relaxed);
 }
 

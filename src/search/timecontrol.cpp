@@ -1,8 +1,6 @@
 // Time budgets, the periodic check and the input poll of a running search.
 #include "search/timecontrol.h"
 
-#include <cstring>
-
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "search/options.h"
@@ -31,8 +29,6 @@ int32_t toInt32(double ms) {
   if (ms <= -2147483648.0) return -2147483647 - 1;
   return int32_t(ms);
 }
-
-bool isLine(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
 
 double wallSeconds() { return double(monotonicMillis()) / 1000.0; }
 
@@ -128,12 +124,24 @@ void checkTime() {
     else
       end = limitReached();
   }
-  if (end || searchLimits.stopRequested) throw SearchAborted{};
+  if (end || searchLimits.stopRequested || sharedLimitReached()) throw SearchAborted{};
+}
+
+SharedLimits sharedLimits() {
+  SharedLimits limits{UINT64_MAX, INT64_MAX};
+  if (searchMode == ModeNodes) limits.nodeLimit = uint64_t(searchLimits.nodeLimit);
+  // The main thread ends the search once its elapsed time exceeds the budget.
+  if (searchMode == ModeMoveTime)
+    limits.deadline = int64_t((searchClock.start + moveTimeBudget()) * 1000.0);
+  if ((searchMode & ModeClock) && !searchLimits.ponder)
+    limits.deadline = int64_t((searchClock.start + clockBudget(timeBudget.maxTime)) * 1000.0);
+  return limits;
 }
 
 void pollInput() {
   if (!pollLineHandler) return;
   const InputProbe probe = probeInput(standardInput);
+  noteInputRead();
   if (probe == InputProbe::Empty) return;
   static char line[LineBufferSize];
   if (probe == InputProbe::Ended || !readLine(standardInput, line)) {
@@ -149,12 +157,13 @@ void waitForRelease() {
   const bool pondering = l.ponder && !l.infinite;
   const bool held = l.infinite || (pondering && !l.ponderhitReceived);
   if (!held || l.stopRequested || inputEnded || !pollLineHandler) return;
-  // Reading blocks until a whole line is there, so the wait costs no processor time.
+  // Every line is handled as during the search, so that a held answer differs
+  // from a running search only in using no processor time: reading blocks until
+  // a whole line is there.
   static char line[LineBufferSize];
   while (readLine(standardInput, line)) {
-    if (isLine(line, "stop") || (pondering && isLine(line, "ponderhit"))) return;
-    // The dispatcher answers "isready" and ends the program on "quit".
-    if (isLine(line, "isready") || isLine(line, "quit")) pollLineHandler(line);
+    pollLineHandler(line);
+    if (l.stopRequested || (pondering && l.ponderhitReceived)) return;
   }
   inputEnded = true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/threads.h"
 
 // More than any position has legal moves.
 inline constexpr int MaxSearchMoves = 256;
@@ -96,12 +97,17 @@ void allocateTime(Colour sideToMove);
 // must end. Called every 1024 nodes of the main thread and between iterations.
 void checkTime();
 
+// The limits of the running search that the helpers watch as well: its node
+// limit, and the moment its move time or its hard clock limit runs out. The
+// soft limits are the main thread's alone, decided between iterations.
+SharedLimits sharedLimits();
+
 // Hands one pending input line, if any, to pollLineHandler; never waits for
 // the rest of a line that has only begun. The end of the input stops the search.
 void pollInput();
 
 // Before a ponder or infinite search that ended by itself may answer: waits for
 // what would have ended it, "stop" (or "ponderhit" when pondering), or for the
-// end of input. Meanwhile "isready" is answered and "quit" obeyed; other lines
-// are discarded.
+// end of input. Meanwhile every line is handled as during the search: "isready"
+// is answered, "quit" obeyed, and options wait for the answer.
 void waitForRelease();

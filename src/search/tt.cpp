@@ -58,8 +58,8 @@ void ttStore(const Position& pos, Move move, int depth, int ply, uint8_t bound, 
   const uint32_t lock = uint32_t(pos.key >> 32);
   if (TTEntry* slot = ttFind(pos.key)) {
     // The same position: always overwritten, keeping its move if none is given.
-    *slot = TTEntry{lock,  searchGeneration, bound, int16_t(depth),
-                    move != NoMove ? move : slot->move, stored, 0};
+    entryWrite(*slot, TTEntry{lock, searchGeneration, bound, int16_t(depth),
+                              move != NoMove ? move : entryRead(*slot).move, stored, 0});
     return;
   }
   // Otherwise older generations go first, then shallower entries; the earlier
@@ -70,13 +70,14 @@ void ttStore(const Position& pos, Move move, int depth, int ply, uint8_t bound, 
   int victimValue = 0;
   for (int i = 0; i < TTWindow; ++i) {
     TTEntry& slot = table[index ^ uint64_t(i)];
-    const int value = (slot.generation == searchGeneration ? 256 : 512) - slot.depth;
+    const TTEntry entry = entryRead(slot);
+    const int value = (entry.generation == searchGeneration ? 256 : 512) - entry.depth;
     if (!victim || value > victimValue) {
       victim = &slot;
       victimValue = value;
     }
   }
-  *victim = TTEntry{lock, searchGeneration, bound, int16_t(depth), move, stored, 0};
+  entryWrite(*victim, TTEntry{lock, searchGeneration, bound, int16_t(depth), move, stored, 0});
 }
 
 void reinsertPv(Position& pos, const PvLine& line, int index, Move move) {
@@ -95,7 +96,7 @@ int ttHashfull() {
   constexpr int Sample = 1000;
   int used = 0;
   for (int i = 0; i < Sample; ++i) {
-    const TTEntry& slot = transpositionTable.entry[i];
+    const TTEntry slot = entryRead(transpositionTable.entry[i]);
     used += slot.generation == searchGeneration && (slot.bound != 0 || slot.move != NoMove);
   }
   return used * 1000 / Sample;

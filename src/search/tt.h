@@ -59,6 +59,15 @@ struct TTHit {
   int score;  // converted to the probing node's ply
 };
 
+// The only accesses to the fields of an entry. The searching threads share the
+// entries without locks, and these are the races they allow by design: the
+// thread sanitizer is told to pass these three alone (tests/tsan.supp says
+// why), so that any other race, on the table's pointer, size or generation say,
+// is still reported.
+inline TTEntry entryRead(const TTEntry& slot) { return slot; }
+inline void entryWrite(TTEntry& slot, const TTEntry& entry) { slot = entry; }
+inline void entryTouch(TTEntry& slot, uint8_t generation) { slot.generation = generation; }
+
 // The first slot of the key's window whose lock matches, or null.
 inline TTEntry* ttFind(uint64_t key) {
   const uint32_t lock = uint32_t(key >> 32);
@@ -66,7 +75,7 @@ inline TTEntry* ttFind(uint64_t key) {
   const uint64_t index = key & transpositionTable.mask;
   for (int i = 0; i < TTWindow; ++i) {
     TTEntry& slot = table[index ^ uint64_t(i)];
-    if (slot.lock == lock) return &slot;
+    if (entryRead(slot).lock == lock) return &slot;
   }
   return nullptr;
 }
@@ -84,8 +93,9 @@ inline int scoreFromTable(int score, int ply) {
 inline TTHit ttProbe(const Position& pos, int ply) {
   TTEntry* const slot = ttFind(pos.key);
   if (!slot) return TTHit{false, NoMove, 0, 0, 0};
-  slot->generation = searchGeneration;
-  return TTHit{true, slot->move, slot->bound, slot->depth, scoreFromTable(slot->score, ply)};
+  entryTouch(*slot, searchGeneration);
+  const TTEntry entry = entryRead(*slot);
+  return TTHit{true, entry.move, entry.bound, entry.depth, scoreFromTable(entry.score, ply)};
 }
 
 // The table cut-off of a zero-window node: true, with the score in score, when the
@@ -101,7 +111,7 @@ inline bool ttCutoff(const TTHit& hit, int depth, int beta, int& score) {
 // The move of the position's entry, NoMove if none; leaves the generation alone.
 inline Move ttProbeMove(const Position& pos) {
   const TTEntry* const slot = ttFind(pos.key);
-  return slot ? slot->move : NoMove;
+  return slot ? entryRead(*slot).move : NoMove;
 }
 
 void ttStore(const Position& pos, Move move, int depth, int ply, uint8_t bound, int score);

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "board/movetext.h"
 #include "search/driver.h"
+#include "search/options.h"
 #include "uci/numbers.h"
 #include "uci/options.h"
 #include "uci/position_command.h"
@@ -70,6 +72,8 @@ void goCommand(const char* line) {
   // A second search cannot start inside the first.
   if (searchInProgress()) return;
   searchLimits = parseGo(line);
+  // The search prints castling as its root writes it, whatever "position" comes meanwhile.
+  setCastlingText(currentPosition, engineOptions.chess960 != 0);
   resetSearch(currentPosition);
   iterativeDeepening(currentPosition);
   applyDeferredOptions();

@@ -9,6 +9,7 @@
 #include "board/movetext.h"
 #include "board/queries.h"
 #include "movegen/generators.h"
+#include "search/driver.h"
 #include "search/options.h"
 
 Position currentPosition;
@@ -124,7 +125,9 @@ void positionCommand(const char* line) {
     setupPosition(currentPosition, fen[3] ? fen + 4 : fen + 3, chess960);
   else
     setupPosition(currentPosition, nullptr);
-  setCastlingText(currentPosition, chess960);
+  // A running search prints its moves as its own root writes castling; the next
+  // "go" takes the new position's text.
+  if (!searchInProgress()) setCastlingText(currentPosition, chess960);
 
   // A position the set-up refused (no kings) cannot have moves played in it.
   if (moves && hasBothKings(currentPosition)) playMoves(currentPosition, moves + 5);

@@ -63,3 +63,8 @@ int readReady(int fd, char* buffer, int size) {
   if (poll(&probe, 1, 0) <= 0) return 0;
   return readOnce(fd, buffer, size);
 }
+
+bool inputReadable(int fd) {
+  pollfd probe{fd, POLLIN, 0};
+  return poll(&probe, 1, 0) > 0;
+}

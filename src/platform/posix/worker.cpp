@@ -7,6 +7,8 @@
 #include <new>
 #include <thread>
 
+#include <time.h>
+
 struct Worker {
   std::mutex lock;
   std::condition_variable changed;  // a job came, a job ended, or the end came
@@ -67,4 +69,9 @@ void endWorker(Worker* worker) {
   }
   worker->thread.join();
   delete worker;
+}
+
+void pauseBriefly() {
+  const timespec pause{0, 200 * 1000};
+  nanosleep(&pause, nullptr);
 }

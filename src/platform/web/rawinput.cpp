@@ -50,3 +50,6 @@ int readReady(int, char* buffer, int size) {
   if (got > 0) return got;
   return inputFinished() ? InputEnded : 0;
 }
+
+// The build has no other thread that could ask.
+bool inputReadable(int) { return false; }

@@ -8,3 +8,5 @@ void giveJob(Worker*, WorkerJob, void*) {}
 void waitForWorker(Worker*) {}
 
 void endWorker(Worker*) {}
+
+void pauseBriefly() {}

@@ -72,3 +72,6 @@ int readReady(int fd, char* buffer, int size) {
   if (isConsole(input)) return readConsoleReady(input, buffer, size);
   return readPipeReady(input, buffer, size);
 }
+
+// A console or a pipe can be asked only by reading from it here.
+bool inputReadable(int) { return false; }

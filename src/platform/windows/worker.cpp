@@ -68,3 +68,6 @@ void endWorker(Worker* worker) {
   closeEvents(worker);
   delete worker;
 }
+
+// The shortest sleep Windows gives.
+void pauseBriefly() { Sleep(1); }
