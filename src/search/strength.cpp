@@ -12,14 +12,15 @@ namespace {
 
 // Calibrated points; a level between two of them takes the nodes on a
 // logarithmic scale and everything else on a linear one. Below 1350 the levels
-// search two or three plies among more lines and overlook more the lower they go.
+// search fewer plies, one at 600, and overlook more the lower they go; they
+// weigh as many lines as 1350, so that none searches more than a level above it.
 struct LevelPoint {
   int32_t elo;
   Level level;
 };
 constexpr LevelPoint LevelPoints[] = {
-    {MinLevelElo, {10, 600, 2, 60, 450, 400}},
-    {850, {8, 1200, 2, 55, 400, 220}},
+    {MinLevelElo, {6, 300, 1, 60, 450, 340}},
+    {850, {6, 1200, 2, 55, 400, 280}},
     {1100, {6, 2500, 3, 50, 350, 200}},
     {1350, {6, 2500, 3, 48, 250, 0}},
     {1600, {5, 8000, 3, 24, 180, 0}},
