@@ -289,6 +289,36 @@ TEST_P(LevelEngine, EveryLevelAnswersLegally) {
   }
 }
 
+// The nodes a level searches for its answer from the position (a FEN), in an
+// engine of its own, so that every level starts alike.
+long long levelNodes(const std::string& path, int32_t elo, const std::string& fen) {
+  const auto lines = searchSession(path,
+                                   "setoption name UCI_LimitStrength value true\n"
+                                   "setoption name UCI_Elo value " + std::to_string(elo) +
+                                       "\nposition fen " + fen + "\ngo wtime 10000 btime 10000\n",
+                                   Patience);
+  return lines.size() < 2 ? -1 : field(lines[lines.size() - 2], "nodes");
+}
+
+// No level below the careful one searches more than a level above it, so none
+// takes longer: they weigh as many lines, to no more depth and nodes.
+TEST_P(LevelEngine, NoBeginnersLevelSearchesMoreThanOneAbove) {
+  const char* fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 7",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+  };
+  for (const char* fen : fens) {
+    long long previous = 0;
+    for (int32_t elo = MinLevelElo; elo <= CarefulElo; elo += 50) {
+      const long long nodes = levelNodes(GetParam(), elo, fen);
+      EXPECT_GE(nodes, previous) << elo << " " << fen;
+      previous = nodes;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LevelEngine, testing::ValuesIn(enginePaths()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return engineLabel(info.param);
