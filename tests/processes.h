@@ -94,6 +94,12 @@ inline bool startsWith(const std::string& line, const std::string& prefix) {
   return line.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The number after word in an info line ("nodes 1234" -> 1234), or -1.
+inline long long field(const std::string& line, const std::string& word) {
+  const size_t at = line.find(" " + word + " ");
+  return at == std::string::npos ? -1 : std::stoll(line.substr(at + word.size() + 2));
+}
+
 // How many of the lines begin with prefix.
 inline int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
   int n = 0;

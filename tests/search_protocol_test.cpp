@@ -30,12 +30,6 @@ int millisSince(std::chrono::steady_clock::time_point start) {
                  std::chrono::steady_clock::now() - start).count());
 }
 
-// The number after word in line ("nodes 1234" -> 1234), or -1.
-long long field(const std::string& line, const std::string& word) {
-  const size_t at = line.find(" " + word + " ");
-  return at == std::string::npos ? -1 : std::stoll(line.substr(at + word.size() + 2));
-}
-
 // Runs a session of one search and ends the input once the answer is there
 // (before, the end of the input would stop the search); the engine must then
 // exit with 0. Everything it printed.

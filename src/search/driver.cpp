@@ -185,6 +185,16 @@ void reportFinalLines() {
   printPvInfo(r.score, r.depth, r.selDepth, r.pv);
 }
 
+// The level's choice of the line to answer with, from the position searched;
+// true when it is not the best line.
+bool chooseForLevel(const Position& pos) {
+  int glances[MaxMultiPv];
+  if (level.oversight == 0 || rootMoves.completedLines == 0)
+    return chooseLevelLine(rootMoves, level) > 0;
+  glanceAtLines(pos, mainSearch.caches, rootMoves, level, glances);
+  return chooseLevelLine(rootMoves, level, glances) > 0;
+}
+
 }  // namespace
 
 bool searchInProgress() { return searching; }
@@ -225,7 +235,7 @@ void iterativeDeepening(const Position& pos) {
   // a machine with fewer processors than threads some may wait for one.
   endSharedSearch();
   keepFirstIterationLines(rootMoves);
-  if (levelled && chooseLevelLine(rootMoves, level) > 0) linesShown = false;
+  if (levelled && chooseForLevel(pos)) linesShown = false;
   reportFinalLines();
   // Only the answer waits while the GUI may not have it yet: the final line, a
   // found mate say, is worth showing at once.

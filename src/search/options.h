@@ -32,7 +32,7 @@ inline constexpr int32_t MaxMultiPv = 64;
 inline constexpr int32_t DefaultMoveOverheadMs = 50;
 inline constexpr int32_t MaxMoveOverheadMs = 5000;
 // The calibrated range of UCI_Elo.
-inline constexpr int32_t MinLevelElo = 1350;
+inline constexpr int32_t MinLevelElo = 600;
 inline constexpr int32_t MaxLevelElo = 2100;
 
 // Every option at its default, as the engine starts.

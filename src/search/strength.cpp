@@ -4,22 +4,28 @@
 
 #include <cmath>
 
+#include "board/makemove.h"
 #include "board/types.h"
 #include "platform/clock.h"
 
 namespace {
 
 // Calibrated points; a level between two of them takes the nodes on a
-// logarithmic scale and everything else on a linear one.
+// logarithmic scale and everything else on a linear one. Below 1350 the levels
+// search fewer plies, one at 600, and overlook more the lower they go; they
+// weigh as many lines as 1350, so that none searches more than a level above it.
 struct LevelPoint {
   int32_t elo;
   Level level;
 };
 constexpr LevelPoint LevelPoints[] = {
-    {MinLevelElo, {6, 2500, 3, 48, 250}},
-    {1600, {5, 8000, 3, 24, 180}},
-    {1850, {3, 25000, 4, 10, 100}},
-    {MaxLevelElo, {2, 100000, 5, 2, 30}},
+    {MinLevelElo, {6, 300, 1, 60, 450, 340}},
+    {850, {6, 1200, 2, 55, 400, 280}},
+    {1100, {6, 2500, 3, 50, 350, 200}},
+    {1350, {6, 2500, 3, 48, 250, 0}},
+    {1600, {5, 8000, 3, 24, 180, 0}},
+    {1850, {3, 25000, 4, 10, 100, 0}},
+    {MaxLevelElo, {2, 100000, 5, 2, 30, 0}},
 };
 
 // A lead from which the game counts as won: no choice may fall below it.
@@ -50,6 +56,48 @@ bool choosable(int score, int best, const Level& level) {
   return score >= -MateThreshold;
 }
 
+// Marks a line the level did not see at all.
+constexpr int Overlooked = -2 * MateScore;
+
+// How the level judges a line this time: overlooked, at a glance, or as searched.
+int judgement(int score, int glance, const Level& level) {
+  const double roll = randomUnit() * 1000.0;
+  if (roll < level.oversight) return Overlooked;
+  // A mate, once noticed, is noticed as a mate.
+  if (roll < 2.0 * level.oversight && score <= MateThreshold) return glance;
+  return score;
+}
+
+// The best score among the lines that is not a mate, or the best when all mate.
+int bestWithoutMate(const RootMoves& root, int count) {
+  for (int i = 0; i < count; ++i)
+    if (root.lines[i].score <= MateThreshold) return root.lines[i].score;
+  return root.lines[0].score;
+}
+
+// Judges the lines as the level sees them this time, into judged: as searched,
+// or, given glances, some overlooked and some at a glance. Returns the best
+// judgement among the lines the level may choose (best is the best line's score),
+// or Overlooked when it saw none of them.
+int judgeLines(const RootMoves& root, int count, int best, const Level& level,
+               const int* glances, int* judged) {
+  if (glances == nullptr) {
+    for (int i = 0; i < count; ++i) judged[i] = root.lines[i].score;
+    return best;
+  }
+  int judgedBest = Overlooked;
+  for (int i = 0; i < count; ++i) {
+    judged[i] = judgement(root.lines[i].score, glances[i], level);
+    if (judged[i] > judgedBest && choosable(root.lines[i].score, best, level))
+      judgedBest = judged[i];
+  }
+  return judgedBest;
+}
+
+int linesToChooseFrom(const RootMoves& root, const Level& level) {
+  return root.completedLines < level.lines ? root.completedLines : level.lines;
+}
+
 }  // namespace
 
 Level levelFor(int32_t elo) {
@@ -69,6 +117,7 @@ Level levelFor(int32_t elo) {
   level.minimumDepth = between(a.minimumDepth, b.minimumDepth, share);
   level.temperature = between(a.temperature, b.temperature, share);
   level.maximumLoss = between(a.maximumLoss, b.maximumLoss, share);
+  level.oversight = between(a.oversight, b.oversight, share);
   return level;
 }
 
@@ -85,17 +134,37 @@ bool levelSearchDone(const Level& level, int iterationDepth, uint64_t nodes) {
   return iterationDepth >= 2 * level.minimumDepth && nodes >= level.nodes;
 }
 
-int chooseLevelLine(RootMoves& root, const Level& level) {
-  const int count = root.completedLines < level.lines ? root.completedLines : level.lines;
+void glanceAtLines(const Position& pos, EvalCaches& caches, const RootMoves& root,
+                   const Level& level, int* glances) {
+  Position board = pos;
+  const int count = linesToChooseFrom(root, level);
+  for (int i = 0; i < count; ++i) {
+    const Move move = root.lines[i].bestMove;
+    UndoRecord undo;
+    makeMove(board, undo, move);
+    glances[i] = -evaluate(board, caches);
+    unmakeMove(board, undo, move);
+  }
+}
+
+int chooseLevelLine(RootMoves& root, const Level& level, const int* glances) {
+  const int count = linesToChooseFrom(root, level);
   if (count < 2 || level.temperature <= 0) return 0;
-  const int best = root.lines[0].score;
-  if (best > MateThreshold) return 0;
+  const bool overlooks = level.oversight > 0 && glances != nullptr;
+  int best = root.lines[0].score;
+  if (best > MateThreshold) {
+    if (!overlooks) return 0;
+    best = bestWithoutMate(root, count);
+  }
+  int judged[MaxMultiPv];
+  const int judgedBest = judgeLines(root, count, best, level, overlooks ? glances : nullptr, judged);
+  if (judgedBest == Overlooked) return 0;
   double weights[MaxMultiPv];
   double total = 0.0;
   for (int i = 0; i < count; ++i) {
-    const int score = root.lines[i].score;
-    weights[i] =
-        choosable(score, best, level) ? std::exp(double(score - best) / level.temperature) : 0.0;
+    weights[i] = judged[i] != Overlooked && choosable(root.lines[i].score, best, level)
+                     ? std::exp(double(judged[i] - judgedBest) / level.temperature)
+                     : 0.0;
     total += weights[i];
   }
   double draw = randomUnit() * total;

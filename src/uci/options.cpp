@@ -32,7 +32,7 @@ constexpr const char* OptionDeclarations[] = {
     "option name Clear Hash type button",
     "option name UCI_Chess960 type check default false",
     "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin default 2100 min 1350 max 2100",
+    "option name UCI_Elo type spin default 2100 min 600 max 2100",
 };
 
 struct TrafficText {
