@@ -129,6 +129,8 @@ case "$job" in
     install_32bit
     install_windows
     install -- dpkg-dev file unzip man-db
+    # The review test splits a file of games with GNU parallel, as the README shows.
+    install -- parallel
     # The GUI test needs only these programs, not the engines the packages recommend.
     install --no-install-recommends -- xboard polyglot xvfb xauth
     install_web
