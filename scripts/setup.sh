@@ -132,6 +132,8 @@ case "$job" in
     install -- dpkg-dev file unzip man-db
     # A PGN reader of long standing, that the reader's tests compare with.
     install -- pgn-extract
+    # The review test splits a file of games with GNU parallel, as the README shows.
+    install -- parallel
     # The GUI test needs only these programs, not the engines the packages recommend.
     install --no-install-recommends -- xboard polyglot xvfb xauth
     install_web

@@ -1,6 +1,8 @@
 // The game review: a hung queen found and marked with the move that keeps it,
-// moves judged from the records around them, and vell-tool review on a file of
-// games of every kind, one of them broken.
+// the best move and a prolonged mate left unmarked, moves judged from their
+// weighing, the same review whatever the order of its steps, a move tried
+// instead, and vell-tool review on a file of games of every kind, one of them
+// broken, in one process and in several.
 #include "tools/review/review.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +17,11 @@ namespace {
 
 constexpr ReviewLimit TestLimit = {ReviewLimit::Kind::Depth, 8};
 
-std::vector<PositionRecord> analyseBackwards(const ReviewGame& game) {
+std::vector<PositionRecord> analyseAll(const ReviewGame& game,
+                                       const ReviewLimit& limit = TestLimit) {
   std::vector<PositionRecord> records(game.moves.size() + 1);
-  for (int i = int(game.moves.size()); i >= 0; --i)
-    records[size_t(i)] = analysePosition(game, i, TestLimit, i == int(game.moves.size()));
+  for (int i = 0; i <= int(game.moves.size()); ++i)
+    records[size_t(i)] = analysePosition(game, i, limit);
   return records;
 }
 
@@ -45,7 +48,7 @@ TEST(Review, MarksAHungQueenAsABlunderWithTheMoveThatKeepsIt) {
   ASSERT_EQ(loads.size(), 1u);
   ASSERT_TRUE(loads[0].ok) << loads[0].error;
   const ReviewGame& game = loads[0].game;
-  const Annotation annotation = annotateGame(game, analyseBackwards(game));
+  const Annotation annotation = annotateGame(game, analyseAll(game));
 
   ASSERT_EQ(annotation.moves.size(), 8u);
   const MoveReview& hung = annotation.moves[6];
@@ -79,10 +82,106 @@ TEST(Review, MarksAHungQueenAsABlunderWithTheMoveThatKeepsIt) {
   EXPECT_EQ(replay.plies, 8);
 }
 
+// Paris 1858, 11...Nbd7: the best move. A search of the position before it
+// prefers Kd8, not seeing White's attack after Nbd7 that a search of the
+// position after it sees; weighed against Kd8 in one search, Nbd7 keeps its
+// value and is not marked.
+TEST(Review, LeavesTheBestMoveUnmarkedWhereTheSearchBeforeItMissesTheReply) {
+  const std::vector<GameLoad> loads = loadGames(
+      "1. e4 e5 2. Nf3 d6 3. d4 Bg4 4. dxe5 Bxf3 5. Qxf3 dxe5 6. Bc4 Nf6 7. Qb3 Qe7 "
+      "8. Nc3 c6 9. Bg5 b5 10. Nxb5 cxb5 11. Bxb5+ Nbd7 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok) << loads[0].error;
+  const ReviewGame& game = loads[0].game;
+  const PositionRecord before = analysePosition(game, 21, DefaultReviewLimit);
+  ASSERT_TRUE(before.weighed);
+  EXPECT_NE(before.bestMove, game.moves[21]) << "the search before no longer misses it";
+  EXPECT_LT(chancesDrop(-before.bestScore, -before.playedScore), InaccuracyDrop)
+      << before.bestScore << " " << before.playedScore;
+}
+
+// A move that keeps a forced mate is not marked, however much longer the mate;
+// one that throws the mate away into a lost position is a blunder.
+struct MateCase {
+  const char* pgn;
+  Mark mark;
+};
+
+constexpr MateCase MateCases[] = {
+    // Qg7# was there; Qg2 mates a move later.
+    {"[FEN \"7k/8/5K2/8/8/8/8/6Q1 w - - 0 1\"]\n\n1. Qg2 Kh7 2. Qg7# 1-0", Mark::None},
+    // Qg7# was there; Qg8+ gives the queen away and leaves White lost.
+    {"[FEN \"7k/8/5K2/8/8/8/qr6/6Q1 w - - 0 1\"]\n\n1. Qg8+ Kxg8 *", Mark::Blunder},
+};
+
+TEST(Review, KeepingAMateIsNeverMarkedAndThrowingItAwayIs) {
+  for (const MateCase& c : MateCases) {
+    const std::vector<GameLoad> loads = loadGames(c.pgn);
+    ASSERT_TRUE(loads.size() == 1 && loads[0].ok) << c.pgn;
+    const Annotation annotation = annotateGame(loads[0].game, analyseAll(loads[0].game));
+    ASSERT_FALSE(annotation.moves.empty()) << c.pgn;
+    EXPECT_EQ(annotation.moves[0].mark, c.mark) << c.pgn << "\n" << annotation.pgn;
+  }
+}
+
+// Each step is a function of the game, its index and the limit: analysed from
+// the last position back, in a process that searched other games before, the
+// records are those of the forward walk.
+TEST(Review, GivesTheSameRecordsWhateverTheOrderOfItsSteps) {
+  const std::vector<GameLoad> loads =
+      loadGames("1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
+  const ReviewGame& game = loads[0].game;
+  const ReviewLimit limit = {ReviewLimit::Kind::Nodes, 20000};
+  const std::vector<PositionRecord> forward = analyseAll(game, limit);
+  for (int i = int(game.moves.size()); i >= 0; --i) {
+    const PositionRecord record = analysePosition(game, i, limit);
+    const PositionRecord& same = forward[size_t(i)];
+    EXPECT_EQ(record.score, same.score) << i;
+    EXPECT_EQ(record.nodes, same.nodes) << i;
+    EXPECT_EQ(record.lineUci, same.lineUci) << i;
+    EXPECT_EQ(record.bestScore, same.bestScore) << i;
+    EXPECT_EQ(record.playedScore, same.playedScore) << i;
+  }
+}
+
+// A move tried instead of 4. Qxd4: the hung queen again, as the review judges
+// it, a good move, and text that is no legal move there.
+TEST(Review, JudgesAMoveTriedInsteadAsAPlayedMove) {
+  const std::vector<GameLoad> loads = loadGames("1. e4 e5 2. Nf3 Nc6 3. d4 exd4 4. Nxd4 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
+  const ReviewGame& game = loads[0].game;
+  const CandidateVerdict hung = judgeCandidate(game, 6, "d1d4", TestLimit);
+  EXPECT_TRUE(hung.legal);
+  EXPECT_EQ(hung.san, "Qxd4");
+  EXPECT_EQ(hung.mark, Mark::Blunder);
+  EXPECT_LT(hung.score, -300);
+  ASSERT_FALSE(hung.replyLineSan.empty());
+  EXPECT_EQ(hung.replyLineSan.front(), "Nxd4");
+  ASSERT_FALSE(hung.bestLineSan.empty());
+  EXPECT_EQ(hung.bestLineSan.front(), "Nxd4");
+  EXPECT_GT(hung.bestScore, hung.score);
+  const std::string json = candidateJson(hung);
+  EXPECT_TRUE(contains(json, "{\"legal\":true,\"san\":\"Qxd4\",\"mark\":\"blunder\",")) << json;
+  EXPECT_TRUE(contains(json, "\"replyLine\":[\"Nxd4\"")) << json;
+
+  const CandidateVerdict good = judgeCandidate(game, 6, "f3d4", TestLimit);
+  EXPECT_TRUE(good.legal);
+  EXPECT_EQ(good.mark, Mark::None);
+  EXPECT_EQ(good.drop, 0.0);
+
+  for (const char* text : {"d1d5", "e2e4", "", "d1d4q"}) {
+    const CandidateVerdict wrong = judgeCandidate(game, 6, text, TestLimit);
+    EXPECT_FALSE(wrong.legal) << text;
+    EXPECT_EQ(candidateJson(wrong), "{\"legal\":false,\"san\":\"\"}") << text;
+  }
+  EXPECT_FALSE(judgeCandidate(game, 8, "e2e4", TestLimit).legal);
+  EXPECT_FALSE(judgeCandidate(game, -1, "e2e4", TestLimit).legal);
+}
+
 // Records made up around 1. e4 e5 2. Nf3, to judge moves against known values.
 struct JudgementCase {
-  int before, after;  // the positions' scores, White's view
-  bool playedBest;    // the move played is the best move of the position before
+  int best, played;  // the weighing's scores of the best move and the one played, White's view
+  bool playedBest;   // the move played is the best move of the position before
   int ply;            // 1 (White's 1. e4), 2 (Black's 1... e5) or 3
   Mark mark;
   int centipawnLoss;
@@ -110,16 +209,20 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   for (const JudgementCase& c : JudgementCases) {
-    std::vector<PositionRecord> records(size_t(c.ply) + 1, PositionRecord{0, 1, 0, NoMove, {}, {}});
+    std::vector<PositionRecord> records(size_t(c.ply) + 1,
+                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0});
     PositionRecord& before = records[size_t(c.ply) - 1];
-    before.score = c.before;
+    before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
     before.lineSan = {c.playedBest ? game.san[size_t(c.ply) - 1] : "a3"};
-    records[size_t(c.ply)].score = c.after;
+    before.weighed = true;
+    before.bestScore = c.playedBest ? c.played : c.best;
+    before.playedScore = c.played;
+    records[size_t(c.ply)].score = c.played;
     const Annotation annotation = annotateGame(game, records);
     ASSERT_EQ(annotation.moves.size(), size_t(c.ply));
     const MoveReview& move = annotation.moves.back();
-    const std::string label = std::to_string(c.before) + " -> " + std::to_string(c.after) +
+    const std::string label = std::to_string(c.best) + " -> " + std::to_string(c.played) +
                               " at ply " + std::to_string(c.ply);
     EXPECT_EQ(move.mark, c.mark) << label;
     EXPECT_EQ(move.centipawnLoss, c.centipawnLoss) << label;
@@ -320,11 +423,51 @@ TEST(ReviewTool, WarnsOfAResultTheFinalPositionContradicts) {
   EXPECT_TRUE(contains(gameJson(loads[0]), "\"warning\":\"checkmate but the result is 1-0\""));
 }
 
+// Two runs at the default limit give the same bytes.
+TEST(ReviewTool, RepeatsItselfByteForByteAtTheDefault) {
+  const std::string input = testing::TempDir() + "review-short.pgn";
+  std::ofstream(input) << "1. f3 e5 2. g4 Qh4# 0-1\n";
+  const ToolRun first = runTool("review " + input);
+  const ToolRun second = runTool("review " + input);
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.lines, second.lines);
+  EXPECT_FALSE(first.lines.empty());
+}
+
+// --jobs 2, and GNU parallel splitting the file at [Event as the README shows,
+// write the games of --jobs 1, in the same order, the broken game named as
+// before.
+TEST(ReviewTool, WritesTheSameGamesInTheSameOrderWithJobsAndWithParallel) {
+  const std::string input = std::string(VELL_TEST_DATA_DIR) + "/review/mixed.pgn";
+  const std::string limit = "--nodes 3000 ";
+  int exitCode = -1;
+  const std::string one =
+      commandOutput(toolCommand("review " + limit + input + " 2>/dev/null"), &exitCode);
+  EXPECT_EQ(exitCode, 1);
+  const std::string errors = commandOutput(
+      toolCommand("review --jobs 2 " + limit + input + " 2>&1 >/dev/null"), &exitCode);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(errors,
+            "vell-tool review: game 3, line 36: move 2. Ke3 matches no legal move; skipped\n");
+  EXPECT_EQ(commandOutput(toolCommand("review --jobs 2 " + limit + input + " 2>/dev/null")), one);
+  EXPECT_EQ(commandOutput("parallel --pipe --recstart '[Event ' -N 1 --keep-order -j 2 " +
+                          toolCommand("review " + limit + "-") + " < " + input +
+                          " 2>/dev/null"),
+            one);
+}
+
+TEST(ReviewTool, HelpGoesToStandardOutput) {
+  const ToolRun run = runTool("review --help");
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.front().rfind("usage: vell-tool review", 0), 0u);
+}
+
 TEST(ReviewTool, BadArgumentsExitWithUsage) {
   for (const char* arguments :
        {"review", "review a.pgn b.pgn", "review --depth 0 a.pgn", "review --nodes x a.pgn",
         "review -o", "review --fast a.pgn", "review --movetime 99999999999 a.pgn",
-        "review /nonexistent/x.pgn"}) {
+        "review --jobs 0 a.pgn", "review --threads x a.pgn", "review /nonexistent/x.pgn"}) {
     const ToolRun run = runTool(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments;
     EXPECT_TRUE(run.lines.empty()) << arguments;

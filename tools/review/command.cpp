@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tools/commands.h"
+#include "tools/review/jobs.h"
 #include "tools/review/review.h"
 #include "tools/review/terminal.h"
 
@@ -21,17 +22,27 @@ constexpr int64_t MaxReviewMoveTimeMs = 24 * 3600 * 1000;
 
 using ReviewClock = std::chrono::steady_clock;
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vell-tool review [--movetime MS | --depth N | --nodes N] [-o FILE] "
-               "<file.pgn | ->\n"
+constexpr int MaxReviewThreads = 256;
+constexpr int MaxReviewJobs = 256;
+
+void printUsage(FILE* to) {
+  std::fprintf(to,
+               "usage: vell-tool review [--nodes N | --depth N | --movetime MS] [--threads N]\n"
+               "                        [--jobs N] [-o FILE] <file.pgn | ->\n"
                "Annotates each game: evaluations, ?! ? ?? marks, better lines and a summary.\n"
-               "  --movetime MS   search each position this long (default %" PRId64
+               "  --nodes N       search each position this many nodes (default %" PRId64
                ")\n"
                "  --depth N       search each position to this depth instead (1..%d)\n"
-               "  --nodes N       search each position this many nodes instead\n"
-               "  -o, --output F  write the annotated games to F (default: standard output)\n",
+               "  --movetime MS   search each position this long instead (varies from run to run)\n"
+               "  --threads N     search each position on N threads (varies from run to run)\n"
+               "  --jobs N        review N games at once, in N processes; output in input order\n"
+               "  -o, --output F  write the annotated games to F (default: standard output)\n"
+               "  -h, --help      show this help\n",
                DefaultReviewLimit.amount, MaxReviewDepth);
+}
+
+int usage() {
+  printUsage(stderr);
   return 2;
 }
 
@@ -39,6 +50,9 @@ struct ReviewSettings {
   ReviewLimit limit = DefaultReviewLimit;
   std::string input;   // a path, or "-" for standard input
   std::string output;  // a path; empty for standard output
+  int64_t threads = 1;
+  int64_t jobs = 1;
+  bool help = false;
 };
 
 bool readCount(const char* text, int64_t max, int64_t& value) {
@@ -52,8 +66,13 @@ bool readCount(const char* text, int64_t max, int64_t& value) {
 bool parseArguments(int argc, char** argv, ReviewSettings& settings) {
   for (int i = 0; i < argc; ++i) {
     const std::string word = argv[i];
+    if (word == "-h" || word == "--help") {
+      settings.help = true;
+      return true;
+    }
     const bool takesValue = word == "--movetime" || word == "--depth" || word == "--nodes" ||
-                            word == "-o" || word == "--output";
+                            word == "-o" || word == "--output" || word == "--threads" ||
+                            word == "--jobs";
     if (!takesValue) {
       const bool option = word.size() > 1 && word[0] == '-';
       if (option || !settings.input.empty()) return false;
@@ -63,6 +82,12 @@ bool parseArguments(int argc, char** argv, ReviewSettings& settings) {
     if (++i == argc) return false;
     if (word == "-o" || word == "--output") {
       settings.output = argv[i];
+      continue;
+    }
+    if (word == "--threads" || word == "--jobs") {
+      int64_t& count = word == "--threads" ? settings.threads : settings.jobs;
+      if (!readCount(argv[i], word == "--threads" ? MaxReviewThreads : MaxReviewJobs, count))
+        return false;
       continue;
     }
     const ReviewLimit::Kind kind = word == "--depth"   ? ReviewLimit::Kind::Depth
@@ -129,23 +154,28 @@ struct Progress {
   }
 };
 
-// The positions of a game are searched from the last to the first, in one table:
-// each search then finds the positions after the move played already searched,
-// and weighs its best move against a played move it knows well. On an 82-ply
-// game this took a fifth fewer nodes than the forward walk at depths 12 and 14,
-// and the two searches around a move disagreed less often.
+// Each position is searched from nothing, so the order does not matter; the
+// forward walk shows progress in the game's order.
 std::vector<PositionRecord> analyseGame(const GameLoad& load, const ReviewLimit& limit,
                                         Progress& progress) {
   const ReviewGame& game = load.game;
   const int count = int(game.moves.size()) + 1;
   std::vector<PositionRecord> records(game.moves.size() + 1);
-  for (int step = 0; step < count; ++step) {
-    const int index = count - 1 - step;
-    records[size_t(index)] = analysePosition(game, index, limit, step == 0);
+  for (int index = 0; index < count; ++index) {
+    records[size_t(index)] = analysePosition(game, index, limit);
     ++progress.done;
-    progress.update(step + 1, count);
+    progress.update(index + 1, count);
   }
   return records;
+}
+
+// The annotated game, or nothing for a game that cannot be reviewed.
+std::string reviewedGame(const GameLoad& load, const ReviewSettings& settings,
+                         Progress& progress) {
+  if (!load.ok) return "";
+  ++progress.game;
+  setReviewThreads(int(settings.threads));
+  return annotateGame(load.game, analyseGame(load, settings.limit, progress)).pgn;
 }
 
 }  // namespace
@@ -153,6 +183,14 @@ std::vector<PositionRecord> analyseGame(const GameLoad& load, const ReviewLimit&
 int reviewCommand(int argc, char** argv) {
   ReviewSettings settings;
   if (!parseArguments(argc, argv, settings)) return usage();
+  if (settings.help) {
+    printUsage(stdout);
+    return 0;
+  }
+  if (settings.jobs > 1 && !jobsAvailable()) {
+    std::fprintf(stderr, "vell-tool review: --jobs is not available in this build\n");
+    return 2;
+  }
   std::string text;
   if (!readInput(settings.input, text)) {
     std::fprintf(stderr, "vell-tool review: cannot read %s\n", settings.input.c_str());
@@ -171,25 +209,37 @@ int reviewCommand(int argc, char** argv) {
     ++progress.games;
     progress.positions += int64_t(load.game.moves.size()) + 1;
   }
+  // With jobs, each game is reviewed in a child of its own, where the progress
+  // line stays silent; this process counts the games as they come back.
+  Progress silent;
+  silent.shown = false;
+  const bool parallel = settings.jobs > 1;
   int skipped = 0;
-  for (const GameLoad& load : loads) {
-    if (!load.ok) {
-      progress.clear();
-      std::fprintf(stderr, "vell-tool review: game %d, line %d: %s; skipped\n", load.number,
-                   load.line, load.error.c_str());
-      ++skipped;
-      continue;
-    }
-    if (!load.warning.empty()) {
-      progress.clear();
-      std::fprintf(stderr, "vell-tool review: game %d, line %d: %s; reviewed as written\n",
-                   load.number, load.warningLine, load.warning.c_str());
-    }
-    ++progress.game;
-    const std::vector<PositionRecord> records = analyseGame(load, settings.limit, progress);
-    std::fputs(annotateGame(load.game, records).pgn.c_str(), out);
-    std::fflush(out);
-  }
+  runJobs(
+      int(loads.size()), parallel ? int(settings.jobs) : 1,
+      [&](int i) {
+        return reviewedGame(loads[size_t(i)], settings, parallel ? silent : progress);
+      },
+      [&](int i, bool ok, const std::string& pgn) {
+        const GameLoad& load = loads[size_t(i)];
+        progress.clear();
+        if (!load.ok || !ok) {
+          std::fprintf(stderr, "vell-tool review: game %d, line %d: %s; skipped\n", load.number,
+                       load.line, load.ok ? "the review stopped" : load.error.c_str());
+          ++skipped;
+          return;
+        }
+        if (!load.warning.empty())
+          std::fprintf(stderr, "vell-tool review: game %d, line %d: %s; reviewed as written\n",
+                       load.number, load.warningLine, load.warning.c_str());
+        if (parallel) {
+          ++progress.game;
+          progress.done += int64_t(load.game.moves.size()) + 1;
+          progress.update(int(load.game.moves.size()) + 1, int(load.game.moves.size()) + 1);
+        }
+        std::fputs(pgn.c_str(), out);
+        std::fflush(out);
+      });
   progress.clear();
   if (out != stdout) std::fclose(out);
   if (loads.empty())
