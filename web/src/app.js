@@ -16,13 +16,12 @@ import { movedSquares } from "./games/highlight.js";
 import { numberedLine } from "./games/numbering.js";
 import { loadRules } from "./games/rules.js";
 import { StandardGame, StandardStartFen } from "./games/standard.js";
-import { GamePicker } from "./load/picker.js";
-import { readGames, unreadReason } from "./load/reader.js";
+import { Loader } from "./load/loading.js";
 import { listenForTexts } from "./load/sources.js";
 import { renderMoves } from "./movelist.js";
+import { Clock, clockText } from "./play/clock.js";
 import { offerLevels } from "./play/levels.js";
-import { Record, recordGame } from "./record/record.js";
-import { steppedPly } from "./review/graph.js";
+import { RecordView } from "./record/view.js";
 import { ReviewPanel } from "./review/panel.js";
 import { reportSettling } from "./settling.js";
 import { barShare, formatScore, whiteScore } from "./uci.js";
@@ -35,8 +34,6 @@ const state = {
   game: new StandardGame(),
   kindName: "", // what the page says the game is, when not a standard one from the start
   record: null, // the Record while the game is a loaded one, which nobody plays on
-  view: 0, // in a record, the ply on view (0: the start)
-  viewed: null, // the record's game up to that ply, while it is before the end
   human: "w",
   analysing: false,
   lines: [], // analysis lines by multipv index, from White's view
@@ -285,62 +282,40 @@ function setUpNumber() {
 // --- the clock --------------------------------------------------------------
 
 function startClock() {
-  const [kind, base, inc] = $("time").value.split(":");
-  state.clock = kind === "clock" && !state.record ? { w: Number(base), b: Number(base), inc: Number(inc), running: null, since: 0 } : null;
+  state.clock = state.record ? null : Clock.fromSetting($("time").value);
   switchClock();
 }
 
-// Charges the time used to the side that just moved, adds its increment, and
-// starts the other side's clock.
 function switchClock() {
-  const c = state.clock;
-  if (!c) return;
-  const now = performance.now();
-  if (c.running) {
-    c[c.running] -= now - c.since;
-    if (state.game.history().length > 0 && c.running !== state.game.turn()) c[c.running] += c.inc;
-  }
-  c.running = state.over ? null : state.game.turn();
-  c.since = now;
+  state.clock?.switchTo(state.game.turn(), state.game.history().length > 0, state.over);
 }
 
 function stopClock() {
-  const c = state.clock;
-  if (!c || !c.running) return;
-  c[c.running] -= performance.now() - c.since;
-  c.running = null;
-}
-
-function clockText(ms) {
-  const seconds = Math.max(0, Math.ceil(ms / 1000));
-  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
+  state.clock?.stop();
 }
 
 function tickClock() {
   const c = state.clock;
-  if (!c || !c.running || state.analysing) {
-    if (c && c.running && state.analysing) c.since = performance.now(); // analysis pauses the game
-    return;
-  }
-  const left = c[c.running] - (performance.now() - c.since);
-  if (left <= 0) {
-    c[c.running] = 0;
+  if (!c || !c.running) return;
+  if (state.analysing) return c.pause(); // analysis pauses the game
+  if (c.left(c.running) <= 0) {
+    c.flag();
     const side = c.running === "w" ? "White" : "Black";
     const other = c.running === "w" ? "b" : "w";
     endGame(!hasPiecesBesideKing(state.game.fen(), other) ? `${side} ran out of time, but the other side cannot mate: a draw.` : `${side} ran out of time and loses.`);
     return;
   }
-  showClocks(left);
+  showClocks();
 }
 
-function showClocks(runningLeft) {
+function showClocks() {
   const c = state.clock;
   for (const id of ["top-player", "bottom-player"]) {
     const side = playerSide(id);
     const clock = $(id).querySelector(".clock");
     clock.hidden = !c;
     if (!c) continue;
-    clock.textContent = clockText(c.running === side && runningLeft !== undefined ? runningLeft : c[side]);
+    clock.textContent = clockText(c.left(side));
     clock.classList.toggle("running", c.running === side);
   }
 }
@@ -379,7 +354,7 @@ function setAnalysing(on) {
     analyse();
   } else {
     engine.cancel();
-    if (state.clock) state.clock.since = performance.now();
+    state.clock?.pause();
     $("nps").textContent = "";
     refresh();
     if (!state.over && state.game.turn() !== state.human) engineMove();
@@ -430,52 +405,11 @@ async function loadFen() {
   setGame(game, chess960 ? "Chess960, set up" : "Set up");
 }
 
-// A PGN text: its games are read by the engine's own reader; a text of
-// several lists them to pick from. The first game that can be read is shown,
-// and a game that cannot says why. body[data-load] is "reading" meanwhile.
-async function loadText(text) {
-  document.body.dataset.load = "reading";
-  try {
-    await readText(text);
-  } finally {
-    document.body.dataset.load = "idle";
-  }
-}
-
-async function readText(text) {
-  let games;
-  try {
-    games = await readGames(text);
-  } catch (error) {
-    showError(`That PGN was not loaded: ${error.message || error}`);
-    return;
-  }
-  const unread = games.filter((game) => !game.ok);
-  const first = games.find((game) => game.ok);
-  if (!first) {
-    showError(games.length ? `That PGN was not loaded: ${unread.map(unreadReason).join("; ")}.` : "That PGN holds no game.");
-    return;
-  }
-  picker.show(games, first.number, text);
-  if (!(await openRecord(first, text))) return;
-  if (unread.length) showError(`Of ${games.length} games, ${unread.map(unreadReason).join("; ")}.`);
-}
-
-// Shows a game of text as a record; false (and the error shown) when the
-// page's rules refuse it.
-async function openRecord(entry, text) {
-  let game;
-  try {
-    game = await recordGame(entry);
-  } catch (error) {
-    showError(`That PGN was not loaded: game ${entry.number}: ${error.message || error}`);
-    return false;
-  }
+// A record's game, from the loader.
+function openRecord(game, record) {
   $("variant").value = game.chess960 ? "chess960" : "standard";
   showSetUpField();
-  setGame(game, game.chess960 ? "Chess960" : "", new Record(entry, text));
-  picker.mark(entry.number);
-  return true;
+  setGame(game, game.chess960 ? "Chess960" : "", record);
 }
 
 // Replaces the game. record: the Record when it is a loaded game, which keeps
@@ -488,9 +422,8 @@ function setGame(game, kindName, record = null) {
   state.game = game;
   state.kindName = kindName;
   state.record = record;
-  if (!record) picker.mark(null);
-  state.view = game.history().length;
-  state.viewed = null;
+  if (!record) loader.forget();
+  view.reset(game);
   state.result = record && record.result !== "*" ? record.result : null;
   state.over = state.result ? `The game ended ${state.result}.` : null;
   startClock();
@@ -501,39 +434,33 @@ function setGame(game, kindName, record = null) {
 
 // The game as the board shows it: in a record, up to the move on view.
 function shownGame() {
-  return state.viewed || state.game;
+  return state.record ? view.shown : state.game;
 }
 
 // Shows the record's position after ply moves; the analysis follows.
 function showView(ply) {
-  const plies = state.game.history().length;
-  state.view = Math.max(0, Math.min(plies, ply));
-  state.viewed = state.view < plies ? state.game.upTo(state.view) : null;
+  view.show(ply);
   if (state.analysing) analyse();
   refresh();
 }
 
 // The review's move on view: the record's view and the FEN line follow it.
 function followReview(ply, fen) {
-  if (state.record) {
-    state.view = ply;
-    state.viewed = ply < state.game.history().length ? state.game.upTo(ply) : null;
-  }
+  if (state.record) view.show(ply);
   $("fen-output").textContent = fen;
 }
 
 // A new game from the position on view, the person playing the side chosen
 // under Play against the engine.
 function playFromHere() {
-  const game = state.game.upTo(state.view);
+  const game = state.game.upTo(view.ply);
   board.setOrientation(state.human === "w" ? COLOR.white : COLOR.black);
   setGame(game, state.kindName ? `${state.kindName}, played on` : "Played on");
 }
 
 function onRecordKey(event) {
-  if (!state.record || review.active || event.altKey || event.ctrlKey || event.metaKey) return;
-  if (event.target instanceof HTMLElement && event.target.matches("input, textarea, select")) return;
-  const ply = steppedPly(event.key, state.view, state.game.history().length);
+  if (!state.record || review.active) return;
+  const ply = view.stepped(event);
   if (ply === null) return;
   event.preventDefault();
   showView(ply);
@@ -633,7 +560,7 @@ function refresh() {
   const last = shown.history().at(-1);
   if (last) for (const square of movedSquares(last, shown.chess960)) board.addMarker(MARKER_TYPE.frame, square);
   setStatus(statusText());
-  const picking = state.record ? { selected: state.view, onPick: showView } : {};
+  const picking = state.record ? { selected: view.ply, onPick: showView } : {};
   renderMoves($("moves"), history, picking);
 }
 
@@ -653,7 +580,8 @@ const review = new ReviewPanel(board, {
   view: followReview,
 });
 
-const picker = new GamePicker($("game-list"), openRecord);
+const loader = new Loader($("game-list"), { open: openRecord, error: showError });
+const view = new RecordView();
 
 function bindControls() {
   $("new-game").addEventListener("click", newGame);
@@ -689,7 +617,7 @@ function bindControls() {
   $("fen-input").addEventListener("keydown", (event) => {
     if (event.key === "Enter") loadFen();
   });
-  listenForTexts({ textarea: $("pgn-input"), button: $("load-pgn"), file: $("pgn-file") }, loadText);
+  listenForTexts({ textarea: $("pgn-input"), button: $("load-pgn"), file: $("pgn-file") }, (text) => loader.load(text));
   $("play-here").addEventListener("click", playFromHere);
   document.addEventListener("keydown", onRecordKey);
   $("copy-fen").addEventListener("click", () => copyText(state.game.fen(), "The FEN"));
