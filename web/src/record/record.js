@@ -31,14 +31,14 @@ export class Record {
   label(side) {
     const colour = side === "w" ? "White" : "Black";
     const name = this.players[side];
-    return name ? `${name} (${colour})` : colour;
+    return name && name !== colour ? `${name} (${colour})` : colour;
   }
 
   // The page's status for the record.
   status() {
     const { w, b } = this.players;
-    const who = w || b ? `${w ?? "?"} – ${b ?? "?"}: ` : "";
     const end = this.result === "*" ? "the game is unfinished (*)" : `the game ended ${this.result}`;
-    return `${who}${end}. Step through it, review it, or play on from a move.`;
+    const said = w || b ? `${w ?? "?"} – ${b ?? "?"}: ${end}` : end.charAt(0).toUpperCase() + end.slice(1);
+    return `${said}. Step through it, review it, or play on from a move.`;
   }
 }
