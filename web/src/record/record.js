@@ -25,6 +25,8 @@ export class Record {
     this.text = text;
     this.players = players(entry.tags);
     this.event = tagValue(entry.tags, "Event");
+    // A result that the game contradicts (the reader's warning), kept as written.
+    this.warning = entry.warning ? `${entry.warning} (line ${entry.warningLine})` : null;
   }
 
   // The board's label of side ("w" or "b"): the player's name, and the colour.
@@ -39,6 +41,7 @@ export class Record {
     const { w, b } = this.players;
     const end = this.result === "*" ? "the game is unfinished (*)" : `the game ended ${this.result}`;
     const said = w || b ? `${w ?? "?"} – ${b ?? "?"}: ${end}` : end.charAt(0).toUpperCase() + end.slice(1);
-    return `${said}. Step through it, review it, or play on from a move.`;
+    const warning = this.warning ? ` Note: ${this.warning}.` : "";
+    return `${said}.${warning} Step through it, review it, or play on from a move.`;
   }
 }
