@@ -1,7 +1,7 @@
 // The review's Web Worker: loads vell-games.js (beside this file) and reviews
 // one game at a time, one position per task, so that a "stop" message gets in
-// between two positions. Messages in: {type: "review", id, pgn, limit: {kind:
-// "movetime"|"depth"|"nodes", amount}} and {type: "stop", id}. Messages out,
+// between two positions. Messages in: {type: "review", id, pgn, game (its
+// number in pgn, from 1), limit: {kind: "movetime"|"depth"|"nodes", amount}} and {type: "stop", id}. Messages out,
 // each with the review's id: {type: "game", game}, {type: "position", record}
 // for each position in order, then {type: "done", stopped, pgn, annotation},
 // or {type: "error", message}.
@@ -25,8 +25,8 @@ function call(module, name, types, args) {
   return JSON.parse(module.ccall(name, "string", types, args));
 }
 
-function start(module, { id, pgn, limit }) {
-  const game = call(module, "vellReviewLoad", ["string"], [pgn]);
+function start(module, { id, pgn, game: number, limit }) {
+  const game = call(module, "vellReviewLoad", ["string", "number"], [pgn, number || 1]);
   if (!game.ok) {
     postMessage({ type: "error", id, message: `the game cannot be reviewed: ${game.error}` });
     return;

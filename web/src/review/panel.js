@@ -6,6 +6,7 @@
 import { ARROW_TYPE } from "../../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { MARKER_TYPE } from "../../vendor/cm-chessboard/src/extensions/markers/Markers.js";
 import { renderMoves, markSymbol, markWord } from "../movelist.js";
+import { movedSquares } from "../games/highlight.js";
 import { plyTurn } from "../games/numbering.js";
 import { formatScore } from "../uci.js";
 import { EvalGraph, steppedPly } from "./graph.js";
@@ -36,12 +37,13 @@ function isTyping(target) {
 export class ReviewPanel {
   // board: the page's chessboard; hooks: onOpen() before a review starts,
   // onClose() once the page shows the game again, copy(text, what),
-  // status(text), error(message), evaluation(score) for the evaluation bar.
+  // status(text), error(message), evaluation(score) for the evaluation bar,
+  // view(ply, fen) for the position on the board.
   constructor(board, hooks) {
     this.board = board;
     this.hooks = hooks;
     this.reviewer = new Reviewer("engine/review-worker.js");
-    this.graph = new EvalGraph($("review-graph"), (ply) => this.select(ply));
+    this.graph = new EvalGraph($("review-graph"), (ply) => this.pick(ply));
     this.review = null; // {game, records, annotation, pgn, running, ply}
     $("review-stop").addEventListener("click", () => this.reviewer.stop());
     $("review-close").addEventListener("click", () => this.close());
@@ -58,16 +60,17 @@ export class ReviewPanel {
     return this.review?.running ?? false;
   }
 
-  // Reviews the first game of pgn under limit ({kind, amount}).
-  start(pgn, limit) {
-    this.review = { game: null, records: [], annotation: null, pgn: null, running: true, ply: 0 };
+  // Reviews game number (from 1) of pgn under limit ({kind, amount}). Until
+  // a move is picked, the board follows the review's progress.
+  start(pgn, number, limit) {
+    this.review = { game: null, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false };
     this.hooks.onOpen();
     this.showResults(false);
     $("review-progress").hidden = false;
     $("review-progress").value = 0;
     this.showControls();
     this.hooks.status("Reviewing the game…");
-    this.reviewer.start(pgn, limit, {
+    this.reviewer.start(pgn, number, limit, {
       onGame: (game) => this.onGame(game),
       onPosition: (record) => this.onPosition(record),
       onDone: (result) => this.onDone(result),
@@ -92,15 +95,23 @@ export class ReviewPanel {
     this.review.game = game;
     $("review-progress").max = game.moves.length + 1;
     this.showResults(true);
-    this.select(game.moves.length);
+    this.select(0);
   }
 
   onPosition(record) {
     const review = this.review;
     review.records[record.index] = record;
     $("review-progress").value = record.index + 1;
-    this.hooks.status(`Reviewing the game: position ${record.index + 1} of ${review.game.moves.length + 1}…`);
-    this.drawGraph();
+    this.hooks.status(`Reviewing the game: move ${this.moveCount(record.index)} of ${this.moveCount(review.game.moves.length)}…`);
+    if (review.picked) this.drawGraph();
+    else this.select(record.index);
+  }
+
+  // The moves of the game's first plies, counted as players count them.
+  moveCount(plies) {
+    const game = this.review.game;
+    if (plies === 0) return 0;
+    return plyTurn(game.startFen, plies - 1).number - plyTurn(game.startFen, 0).number + 1;
   }
 
   onDone({ stopped, pgn, annotation }) {
@@ -113,7 +124,9 @@ export class ReviewPanel {
     this.showSummary();
     const analysed = annotation ? annotation.moves.length : 0;
     this.hooks.status(
-      stopped ? `Review stopped after ${analysed} of ${review.game.moves.length} moves.` : "Review done: pick a move on the graph or in the list.",
+      stopped
+        ? `Review stopped after ${this.moveCount(analysed)} of ${this.moveCount(review.game.moves.length)} moves.`
+        : "Review done: pick a move on the graph or in the list.",
     );
     this.select(review.ply);
   }
@@ -157,6 +170,12 @@ export class ReviewPanel {
     });
   }
 
+  // A position picked by the person: the board stays there from now on.
+  pick(ply) {
+    this.review.picked = true;
+    this.select(ply);
+  }
+
   // Shows position ply (0: the start) on the board, the graph and the list.
   select(ply) {
     const review = this.review;
@@ -168,8 +187,8 @@ export class ReviewPanel {
     this.board.removeMarkers(MARKER_TYPE.frame);
     this.board.removeArrows();
     if (move) {
-      this.board.addMarker(MARKER_TYPE.frame, move.uci.slice(0, 2));
-      this.board.addMarker(MARKER_TYPE.frame, move.uci.slice(2, 4));
+      const played = { san: move.san, from: move.uci.slice(0, 2), to: move.uci.slice(2, 4), ...plyTurn(game.startFen, review.ply - 1) };
+      for (const square of movedSquares(played, game.chess960)) this.board.addMarker(MARKER_TYPE.frame, square);
     }
     const judged = this.judged(review.ply);
     const before = review.records[review.ply - 1];
@@ -177,6 +196,7 @@ export class ReviewPanel {
     this.drawGraph();
     this.showMoves();
     this.describe(review.ply);
+    this.hooks.view(review.ply, move ? move.fen : game.startFen);
   }
 
   showMoves() {
@@ -186,7 +206,7 @@ export class ReviewPanel {
       mark: this.judged(index + 1)?.mark ?? null,
       ...plyTurn(review.game.startFen, index),
     }));
-    renderMoves($("moves"), moves, { selected: review.ply, onPick: (ply) => this.select(ply) });
+    renderMoves($("moves"), moves, { selected: review.ply, onPick: (ply) => this.pick(ply) });
   }
 
   // The move on the board in words: its number, mark and evaluation, and the
@@ -236,6 +256,6 @@ export class ReviewPanel {
     const ply = steppedPly(event.key, this.review.ply, this.review.game.moves.length);
     if (ply === null) return;
     event.preventDefault();
-    this.select(ply);
+    this.pick(ply);
   }
 }
