@@ -16,9 +16,10 @@ GameLoad loaded;
 std::vector<PositionRecord> records;
 std::vector<bool> analysed;
 
-// The limit kinds as the worker numbers them.
+// The limit kinds as the worker numbers them, and their names in its messages.
 constexpr ReviewLimit::Kind LimitKinds[] = {ReviewLimit::Kind::MoveTime, ReviewLimit::Kind::Depth,
                                             ReviewLimit::Kind::Nodes};
+constexpr const char* LimitNames[] = {"movetime", "depth", "nodes"};
 
 // Positions 0..n-1 analysed: the records the annotation may use.
 size_t analysedPrefix() {
@@ -69,4 +70,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewAnnotate() {
   JsonWriter pgn;
   pgn.string(annotation.pgn);
   return replyText("{\"pgn\":" + pgn.text + ",\"annotation\":" + annotation.json + "}");
+}
+
+// The limit `vell-tool review` takes when given none, which the page offers as
+// its default: {"kind": "movetime"|"depth"|"nodes", "amount"}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewDefaultLimit() {
+  size_t kind = 0;
+  while (LimitKinds[kind] != DefaultReviewLimit.kind) ++kind;
+  JsonWriter json;
+  json.beginObject();
+  json.key("kind");
+  json.string(LimitNames[kind]);
+  json.key("amount");
+  json.integer(DefaultReviewLimit.amount);
+  json.endObject();
+  return replyText(json.text);
 }

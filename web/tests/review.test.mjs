@@ -104,7 +104,28 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   await page.click(`#review-graph circle.mark-blunder`);
   await waitForPly(page, BlunderPly);
   assert.equal(await page.locator(`#board [data-arrow='${BetterMove}']`).count(), 1, "the better move's arrow");
-  assert.match(await page.textContent("#review-move"), /^12… Nh5\?\? .*Blunder: Rf8 was better/);
+  assert.match(await page.textContent("#review-move"), /^12… Nh5\?\? \([-+]\d+\.\d\d\) Blunder\.$/);
+  // The better move with its evaluation and line, whose moves step the board
+  // through it: its first move shows the rook on f8.
+  assert.match(await page.textContent("#review-better"), /^Better: 12… Rf8 \([-+]\d+\.\d\d\)\. Line: 12… Rf8 13\. \S+/);
+  await page.click("#review-better .line-move[data-step='0']");
+  await page.waitForSelector("#board [data-square='f8'][data-piece='br']", { timeout: 5000 });
+  await page.keyboard.press("ArrowRight");
+  await page.waitForSelector("#review-better .line-move[data-step='1'].selected", { timeout: 5000 });
+  await page.click(`#review-graph circle.mark-blunder`);
+  await waitForPly(page, BlunderPly);
+  // The tooltip names the move, its evaluation and mark, on hover and on focus.
+  await page.hover(`#review-graph circle.mark-blunder`);
+  await page.waitForSelector("#review-tip:not([hidden])", { timeout: 5000 });
+  assert.match(await page.textContent("#review-tip"), /^12… Nh5\?\? {2}[-+]\d+\.\d\d {2}Blunder$/);
+  await page.mouse.move(0, 0);
+  await page.focus("#review-graph");
+  await page.keyboard.press("ArrowRight");
+  await page.waitForFunction(() => /^13\. Nxh5/.test(document.querySelector("#review-tip").textContent), null, { timeout: 5000 });
+  await page.keyboard.press("ArrowLeft");
+  // The move list shows each move's evaluation on request.
+  await page.check("#review-evals");
+  assert.equal(await page.locator("#moves .move .eval").count(), 40);
   // The arrow keys step through the game; the arrow goes with the marked move.
   await page.keyboard.press("ArrowLeft");
   await waitForPly(page, BlunderPly - 1);
@@ -150,6 +171,43 @@ test("a stopped review keeps the positions it has analysed", { timeout: 120000 }
   assert.ok(analysed >= 1 && analysed < 40, status);
   const points = await page.$eval("#review-graph polyline", (line) => line.getAttribute("points").trim().split(/\s+/).length);
   assert.equal(points, analysed + 1);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The marks of an annotated PGN's main line, by ply: "inaccuracy", "mistake",
+// "blunder" or null, from the NAGs after its moves (comments and variations
+// left out).
+function marksOfPgn(pgn) {
+  const Nags = { $6: "inaccuracy", $2: "mistake", $4: "blunder" };
+  let text = pgn.replace(/^\[.*$/gm, "").replace(/\{[^}]*\}/g, " ");
+  while (/\([^()]*\)/.test(text)) text = text.replace(/\([^()]*\)/g, " ");
+  const marks = [];
+  for (const token of text.split(/\s+/).filter(Boolean)) {
+    if (token in Nags) marks[marks.length - 1] = Nags[token];
+    else if (!/^(\d+\.+|\$\d+|1-0|0-1|1\/2-1\/2|\*)$/.test(token)) marks.push(null);
+  }
+  return marks;
+}
+
+// vell-tool review of a PGN file at its default limit: the native build when
+// the tests are given one, else the WebAssembly one under node.
+function toolReview(file) {
+  const [command, args] = process.env.VELL_NATIVE_TOOL ? [process.env.VELL_NATIVE_TOOL, []] : [process.execPath, [WebTool]];
+  return execFileSync(command, [...args, "review", file], { encoding: "utf8", maxBuffer: 1 << 22, stdio: ["ignore", "pipe", "ignore"] });
+}
+
+test("the page's standard review marks a 20-move game as vell-tool review does", { timeout: 600000 }, async () => {
+  const page = await browser.openPage({ width: 1100, height: 1000 });
+  await page.fill("#pgn-input", Fixture);
+  await page.click("#load-pgn");
+  assert.equal(await page.$eval("#review-limit", (select) => select.value), "default:0", "the page's default");
+  await page.click("#review-start");
+  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 540000 });
+  const marks = await page.$$eval("#moves .move", (moves) => moves.map((m) => /mark-(\w+)/.exec(m.className)?.[1] ?? null));
+  const written = toolReview(FixturePath);
+  assert.equal(marks.length, 40);
+  assert.deepEqual(marks, marksOfPgn(written));
   assert.deepEqual(page.errors, []);
   await page.close();
 });

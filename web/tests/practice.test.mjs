@@ -1,0 +1,77 @@
+// Practice on a reviewed game's mistakes, in headless Chromium: the fixture's
+// 12... Nh5?? is asked for again; the blunder itself is refused with the
+// engine's reply, the engine's best move is accepted, and the summary counts
+// what was found and what was missed.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { after, before, test } from "node:test";
+import { dragMove, startBrowser } from "./browser.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const Fixture = fs.readFileSync(path.join(here, "fixtures/blunder.pgn"), "utf8");
+const ReviewDepth = 6; // as review.test.mjs: the blunder shows, and it is quick
+const Blunder = ["f6", "h5"]; // 12... Nh5??, refused: 13. Nxh5 wins the knight
+const Best = ["e8", "f8"]; // 12... Rf8, the engine's move at that depth
+
+let browser;
+before(async () => {
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// Waits until the practice shows one of states (its data-state).
+async function waitForState(page, ...states) {
+  await page.waitForFunction((wanted) => wanted.includes(document.querySelector("#practice").dataset.state), states, { timeout: 90000 });
+  return page.$eval("#practice", (box) => box.dataset.state);
+}
+
+test("practice refuses the blunder with the engine's reply, accepts the best move, and sums up", { timeout: 240000 }, async () => {
+  const page = await browser.openPage({ width: 1100, height: 1000 });
+  await page.fill("#pgn-input", Fixture);
+  await page.click("#load-pgn");
+  await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `depth:${ReviewDepth}`);
+  await page.selectOption("#review-limit", `depth:${ReviewDepth}`);
+  await page.click("#review-start");
+  await page.waitForFunction(() => !document.querySelector("#practice-start").disabled, null, { timeout: 120000 });
+  // Black's mistakes at this depth, in order; the blunder is one of them.
+  const mistakes = await page.$$eval("#moves .move.mark-mistake, #moves .move.mark-blunder", (moves) =>
+    moves.map((m) => Number(m.dataset.ply)).filter((ply) => ply % 2 === 0),
+  );
+  assert.ok(mistakes.includes(24), `Black's mistakes: ${mistakes}`);
+
+  await page.selectOption("#practice-side", "b");
+  await page.click("#practice-start");
+  let found = 0;
+  for (const ply of mistakes) {
+    await waitForState(page, "asking");
+    assert.match(await page.textContent("#practice-prompt"), new RegExp(`of ${mistakes.length}: `));
+    if (ply !== 24) {
+      await page.click("#practice-next"); // skipped: missed
+      continue;
+    }
+    assert.match(await page.textContent("#practice-prompt"), /12… Nh5\?\? was played/);
+    assert.equal(await page.locator("#board [data-square='f6'][data-piece='bn']").count(), 1, "the position before the blunder");
+    await dragMove(page, ...Blunder);
+    assert.equal(await waitForState(page, "refused", "found"), "refused");
+    assert.match(await page.textContent("#practice-verdict"), /^Nh5\?\? fails to 13\. Nxh5 .*\(-\d+\.\d\d\)/);
+    await dragMove(page, ...Best);
+    assert.equal(await waitForState(page, "refused", "found"), "found");
+    assert.match(await page.textContent("#practice-verdict"), /^Rf8 is right/);
+    found++;
+    await page.click("#practice-next");
+  }
+  await waitForState(page, "done");
+  const summary = await page.$eval("#practice-prompt", (p) => ({ found: Number(p.dataset.found), missed: Number(p.dataset.missed) }));
+  assert.deepEqual(summary, { found, missed: mistakes.length - found });
+  assert.match(await page.textContent("#practice-verdict"), /12… Nh5\?\? found/);
+
+  // Leaving practice shows the review again.
+  await page.click("#practice-end");
+  assert.equal(await page.isVisible("#review-view"), true);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
