@@ -15,10 +15,11 @@ namespace {
 
 constexpr ReviewLimit TestLimit = {ReviewLimit::Kind::Depth, 8};
 
-std::vector<PositionRecord> analyseBackwards(const ReviewGame& game) {
+std::vector<PositionRecord> analyseAll(const ReviewGame& game,
+                                       const ReviewLimit& limit = TestLimit) {
   std::vector<PositionRecord> records(game.moves.size() + 1);
-  for (int i = int(game.moves.size()); i >= 0; --i)
-    records[size_t(i)] = analysePosition(game, i, TestLimit, i == int(game.moves.size()));
+  for (int i = 0; i <= int(game.moves.size()); ++i)
+    records[size_t(i)] = analysePosition(game, i, limit);
   return records;
 }
 
@@ -45,7 +46,7 @@ TEST(Review, MarksAHungQueenAsABlunderWithTheMoveThatKeepsIt) {
   ASSERT_EQ(loads.size(), 1u);
   ASSERT_TRUE(loads[0].ok) << loads[0].error;
   const ReviewGame& game = loads[0].game;
-  const Annotation annotation = annotateGame(game, analyseBackwards(game));
+  const Annotation annotation = annotateGame(game, analyseAll(game));
 
   ASSERT_EQ(annotation.moves.size(), 8u);
   const MoveReview& hung = annotation.moves[6];
@@ -81,8 +82,8 @@ TEST(Review, MarksAHungQueenAsABlunderWithTheMoveThatKeepsIt) {
 
 // Records made up around 1. e4 e5 2. Nf3, to judge moves against known values.
 struct JudgementCase {
-  int before, after;  // the positions' scores, White's view
-  bool playedBest;    // the move played is the best move of the position before
+  int best, played;  // the weighing's scores of the best move and the one played, White's view
+  bool playedBest;   // the move played is the best move of the position before
   int ply;            // 1 (White's 1. e4), 2 (Black's 1... e5) or 3
   Mark mark;
   int centipawnLoss;
@@ -110,16 +111,20 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   for (const JudgementCase& c : JudgementCases) {
-    std::vector<PositionRecord> records(size_t(c.ply) + 1, PositionRecord{0, 1, 0, NoMove, {}, {}});
+    std::vector<PositionRecord> records(size_t(c.ply) + 1,
+                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0});
     PositionRecord& before = records[size_t(c.ply) - 1];
-    before.score = c.before;
+    before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
     before.lineSan = {c.playedBest ? game.san[size_t(c.ply) - 1] : "a3"};
-    records[size_t(c.ply)].score = c.after;
+    before.weighed = true;
+    before.bestScore = c.playedBest ? c.played : c.best;
+    before.playedScore = c.played;
+    records[size_t(c.ply)].score = c.played;
     const Annotation annotation = annotateGame(game, records);
     ASSERT_EQ(annotation.moves.size(), size_t(c.ply));
     const MoveReview& move = annotation.moves.back();
-    const std::string label = std::to_string(c.before) + " -> " + std::to_string(c.after) +
+    const std::string label = std::to_string(c.best) + " -> " + std::to_string(c.played) +
                               " at ply " + std::to_string(c.ply);
     EXPECT_EQ(move.mark, c.mark) << label;
     EXPECT_EQ(move.centipawnLoss, c.centipawnLoss) << label;

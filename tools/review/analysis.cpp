@@ -1,6 +1,9 @@
 // The review's searches, run in-process as the engine runs them for "go".
 #include "tools/review/analysis.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "search/driver.h"
 #include "search/options.h"
 #include "search/report.h"
@@ -9,16 +12,18 @@
 #include "search/timecontrol.h"
 #include "search/tt.h"
 
-SearchOutcome searchPosition(const Position& pos, const ReviewLimit& limit, bool freshTable) {
-  if (freshTable) ttClear();
-  // Full strength, one line; the answer goes nowhere, so no time is kept back
-  // for it. The options and the output switch are put back afterwards.
-  const EngineOptions options = engineOptions;
-  const bool output = searchOutputEnabled;
-  engineOptions.limitStrength = 0;
-  engineOptions.multiPv = 1;
-  engineOptions.moveOverhead = 0;
-  searchLimits = SearchLimits{};
+namespace {
+
+// Forgets everything earlier searches left behind that could steer this one.
+void startFromNothing() {
+  if (transpositionTable.bytes != uint64_t(ReviewTableMb) << 20) ttResize(ReviewTableMb);
+  ttClear();
+  searchGeneration = 0;
+  clearHistoryAndKillers(mainSearch);
+  std::memset(static_cast<void*>(&mainSearch.caches), 0, sizeof mainSearch.caches);
+}
+
+void setLimit(const ReviewLimit& limit) {
   switch (limit.kind) {
     case ReviewLimit::Kind::Depth:
       searchLimits.depth = int16_t(limit.amount);
@@ -30,14 +35,38 @@ SearchOutcome searchPosition(const Position& pos, const ReviewLimit& limit, bool
       searchLimits.movetime = limit.amount;
       break;
   }
+}
+
+}  // namespace
+
+SearchOutcome searchPosition(const Position& pos, const ReviewLimit& limit,
+                             const std::vector<Move>& moves, int lines) {
+  startFromNothing();
+  // Full strength; the answer goes nowhere, so no time is kept back for it.
+  // The options and the output switch are put back afterwards.
+  const EngineOptions options = engineOptions;
+  const bool output = searchOutputEnabled;
+  engineOptions.limitStrength = 0;
+  engineOptions.multiPv = std::clamp(lines, 1, int(MaxMultiPv));
+  engineOptions.moveOverhead = 0;
+  searchLimits = SearchLimits{};
+  setLimit(limit);
+  const int count = std::min(int(moves.size()), MaxSearchMoves);
+  std::copy(moves.begin(), moves.begin() + count, searchLimits.searchMoves);
+  searchLimits.searchMoveCount = count;
   searchOutputEnabled = false;
   resetSearch(pos);
   iterativeDeepening(pos);
   searchOutputEnabled = output;
   engineOptions = options;
 
-  const SearchResult& result = searchResult;
-  SearchOutcome outcome{result.score, result.depth, searchNodes(), {}};
-  outcome.line.assign(result.pv.moves, result.pv.moves + result.pv.count);
+  SearchOutcome outcome{searchResult.depth, searchNodes(), {}};
+  const int found = std::max(rootMoves.completedLines, searchResult.pv.count ? 1 : 0);
+  for (int i = 0; i < found; ++i) {
+    const SearchResult& line = i == 0 ? searchResult : rootMoves.lines[i];
+    outcome.lines.push_back({line.score, {line.pv.moves, line.pv.moves + line.pv.count}});
+  }
   return outcome;
 }
+
+void setReviewThreads(int count) { setSearchThreads(count); }

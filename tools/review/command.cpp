@@ -129,21 +129,17 @@ struct Progress {
   }
 };
 
-// The positions of a game are searched from the last to the first, in one table:
-// each search then finds the positions after the move played already searched,
-// and weighs its best move against a played move it knows well. On an 82-ply
-// game this took a fifth fewer nodes than the forward walk at depths 12 and 14,
-// and the two searches around a move disagreed less often.
+// Each position is searched from nothing, so the order does not matter; the
+// forward walk shows progress in the game's order.
 std::vector<PositionRecord> analyseGame(const GameLoad& load, const ReviewLimit& limit,
                                         Progress& progress) {
   const ReviewGame& game = load.game;
   const int count = int(game.moves.size()) + 1;
   std::vector<PositionRecord> records(game.moves.size() + 1);
-  for (int step = 0; step < count; ++step) {
-    const int index = count - 1 - step;
-    records[size_t(index)] = analysePosition(game, index, limit, step == 0);
+  for (int index = 0; index < count; ++index) {
+    records[size_t(index)] = analysePosition(game, index, limit);
     ++progress.done;
-    progress.update(step + 1, count);
+    progress.update(index + 1, count);
   }
   return records;
 }

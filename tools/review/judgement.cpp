@@ -20,33 +20,19 @@ int cappedCentipawns(int score) {
   return std::clamp(score, -CentipawnLossCap, CentipawnLossCap);
 }
 
-Mark markFor(double drop) {
-  return drop >= BlunderDrop      ? Mark::Blunder
-         : drop >= MistakeDrop    ? Mark::Mistake
-         : drop >= InaccuracyDrop ? Mark::Inaccuracy
-                                  : Mark::None;
-}
-
-// Move k, from position k-1 to position k, for its mover. The two positions
-// were searched apart, so their scores need not agree: the value before is
-// taken as at least the value after (the best move is worth no less than the
-// one played), and exactly the value after when the move played is the
-// engine's best (it loses nothing, whatever the second search made of it).
-MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before,
-                     const PositionRecord& after, int k) {
+// Move k, from position k-1 to position k, for its mover: from the weighing of
+// the move in record k-1, where the move played and the best were scored in
+// the same search.
+MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before, int k) {
   const Colour mover = Colour((int(game.firstSide) + k - 1) % 2);
   const int sign = mover == White ? 1 : -1;
-  const int afterScore = sign * after.score;
-  int beforeScore = sign * before.score;
-  if (game.moves[size_t(k - 1)] == before.bestMove || beforeScore < afterScore)
-    beforeScore = afterScore;
+  const int bestScore = before.weighed ? sign * before.bestScore : 0;
+  const int playedScore = before.weighed ? sign * before.playedScore : 0;
 
   MoveReview review{};
-  // Equal scores drop nothing, exactly: x87 arithmetic may leave a trace of
-  // the difference of two equal chances.
-  if (beforeScore != afterScore)
-    review.drop = winningChances(beforeScore) - winningChances(afterScore);
-  review.centipawnLoss = cappedCentipawns(beforeScore) - cappedCentipawns(afterScore);
+  review.drop = chancesDrop(bestScore, playedScore);
+  review.centipawnLoss =
+      std::max(0, cappedCentipawns(bestScore) - cappedCentipawns(playedScore));
   const double percentDrop = 50.0 * review.drop;
   review.accuracy = std::clamp(
       AccuracyScale * std::exp(-AccuracyDecay * percentDrop) - AccuracyOffset, 0.0, 100.0);
@@ -78,6 +64,13 @@ void averageSummary(SideSummary& side) {
 
 }  // namespace
 
+Mark markFor(double drop) {
+  return drop >= BlunderDrop      ? Mark::Blunder
+         : drop >= MistakeDrop    ? Mark::Mistake
+         : drop >= InaccuracyDrop ? Mark::Inaccuracy
+                                  : Mark::None;
+}
+
 const char* markName(Mark mark) {
   switch (mark) {
     case Mark::Inaccuracy:
@@ -108,7 +101,7 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
   Annotation annotation{};
   const size_t analysed = std::min(records.size(), game.moves.size() + 1);
   for (size_t k = 1; k < analysed; ++k) {
-    const MoveReview move = judgeMove(game, records[k - 1], records[k], int(k));
+    const MoveReview move = judgeMove(game, records[k - 1], int(k));
     annotation.moves.push_back(move);
     addToSummary(annotation.sides[(int(game.firstSide) + k - 1) % 2], move);
   }

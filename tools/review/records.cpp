@@ -1,34 +1,23 @@
 // The record of one position: the game replayed up to it, the rules' verdict
-// where they decide, else the engine's search, with its line in SAN.
+// where they decide, else the engine's search, with its line in SAN, and the
+// move played from it weighed against the best.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "board/makemove.h"
 #include "movegen/perft.h"
 #include "tools/pgn/gameend.h"
-#include "tools/review/analysis.h"
-#include "tools/review/review.h"
+#include "tools/review/weighing.h"
 
 namespace {
 
 // Winning chances of centipawns: 2 / (1 + exp(-WinningChancesSlope cp)) - 1.
 constexpr double WinningChancesSlope = 0.00368208;
 
-// Set by firstOfGame until the next search empties the table: a game may begin
-// with positions the rules decide, which are not searched.
-bool freshTablePending = false;
-
 // Kept off the stack: a position holds its whole key history.
 GameState gameState;
 Position linePosition;
-
-// The game's position after index moves, with the keys of those before it, so
-// that the search sees repetitions.
-GameState& replayTo(const ReviewGame& game, int index) {
-  startGame(gameState, game.startFen.c_str(), game.chess960);
-  for (int k = 0; k < index; ++k) playMove(gameState, game.moves[size_t(k)]);
-  return gameState;
-}
 
 bool isLegal(Position& pos, Move move) {
   MoveList legal;
@@ -36,20 +25,6 @@ bool isLegal(Position& pos, Move move) {
   for (int i = 0; i < legal.count; ++i)
     if (legal.moves[i] == move) return true;
   return false;
-}
-
-// The line's first moves in SAN and UCI, up to ShortLinePlies and up to a move
-// that is not legal where it stands (the table may have given the line's tail).
-void describeLine(const Position& pos, const std::vector<Move>& line, bool chess960,
-                  PositionRecord& record) {
-  linePosition = pos;
-  for (Move move : line) {
-    if (int(record.lineSan.size()) >= ShortLinePlies || !isLegal(linePosition, move)) break;
-    record.lineSan.push_back(moveToSan(linePosition, move));
-    record.lineUci.push_back(moveToUci(linePosition, move, chess960));
-    UndoRecord undo;
-    makeMove(linePosition, undo, move);
-  }
 }
 
 // The score the rules give the position when they end the game there: mate, or
@@ -75,23 +50,89 @@ bool rulesDecide(const ReviewGame& game, int index, GameState& state, int& score
   }
 }
 
+ReviewLimit deeperLimit(const ReviewLimit& limit) {
+  if (limit.kind == ReviewLimit::Kind::Depth)
+    return {limit.kind, std::min<int64_t>(limit.amount + ConfirmExtraPlies, 64)};
+  return {limit.kind, limit.amount * ConfirmFactor};
+}
+
+// One search of pos with its root restricted to best and played. Should the
+// limit end it before a move has a line of its own, that move is searched alone.
+Weighing weighOnce(const Position& pos, Move played, Move best, const ReviewLimit& limit) {
+  Weighing weighing{0, 0, {}, {}};
+  const SearchOutcome outcome = searchPosition(pos, limit, {best, played}, 2);
+  bool playedFound = false;
+  bool bestFound = false;
+  for (const SearchLine& line : outcome.lines) {
+    if (line.moves.empty()) continue;
+    const bool isPlayed = line.moves.front() == played;
+    (isPlayed ? weighing.playedScore : weighing.bestScore) = line.score;
+    (isPlayed ? weighing.playedLine : weighing.bestLine) = line.moves;
+    (isPlayed ? playedFound : bestFound) = true;
+  }
+  for (const Move move : {played, best}) {
+    if (move == played ? playedFound : bestFound) continue;
+    const SearchOutcome alone = searchPosition(pos, limit, {move});
+    const SearchLine line = alone.lines.empty() ? SearchLine{0, {move}} : alone.lines.front();
+    (move == played ? weighing.playedScore : weighing.bestScore) = line.score;
+    (move == played ? weighing.playedLine : weighing.bestLine) = line.moves;
+  }
+  if (weighing.playedScore > weighing.bestScore) {
+    weighing.bestScore = weighing.playedScore;
+    weighing.bestLine = weighing.playedLine;
+  }
+  return weighing;
+}
+
 }  // namespace
 
-PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit,
-                               bool firstOfGame) {
-  PositionRecord record{0, 0, 0, NoMove, {}, {}};
-  freshTablePending |= firstOfGame;
+GameState& replayTo(const ReviewGame& game, int index) {
+  startGame(gameState, game.startFen.c_str(), game.chess960);
+  for (int k = 0; k < index; ++k) playMove(gameState, game.moves[size_t(k)]);
+  return gameState;
+}
+
+void describeLine(const Position& pos, const std::vector<Move>& line, bool chess960,
+                  std::vector<std::string>& san, std::vector<std::string>* uci) {
+  linePosition = pos;
+  for (Move move : line) {
+    if (int(san.size()) >= ShortLinePlies || !isLegal(linePosition, move)) break;
+    san.push_back(moveToSan(linePosition, move));
+    if (uci) uci->push_back(moveToUci(linePosition, move, chess960));
+    UndoRecord undo;
+    makeMove(linePosition, undo, move);
+  }
+}
+
+Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
+                   const ReviewLimit& limit) {
+  if (best.moves.front() == played) return {best.score, best.score, best.moves, best.moves};
+  const Weighing first = weighOnce(pos, played, best.moves.front(), limit);
+  if (chancesDrop(first.bestScore, first.playedScore) < InaccuracyDrop) return first;
+  return weighOnce(pos, played, best.moves.front(), deeperLimit(limit));
+}
+
+PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit) {
+  PositionRecord record{0, 0, 0, NoMove, {}, {}, false, 0, 0};
   if (index < 0 || size_t(index) > game.moves.size()) return record;
   GameState& state = replayTo(game, index);
   if (rulesDecide(game, index, state, record.score)) return record;
 
-  const SearchOutcome outcome = searchPosition(state.pos, limit, freshTablePending);
-  freshTablePending = false;
-  record.score = state.pos.sideToMove == White ? outcome.score : -outcome.score;
+  const SearchOutcome outcome = searchPosition(state.pos, limit);
   record.depth = outcome.depth;
   record.nodes = outcome.nodes;
-  describeLine(state.pos, outcome.line, game.chess960, record);
-  if (!record.lineSan.empty()) record.bestMove = outcome.line.front();
+  if (outcome.lines.empty()) return record;
+  const SearchLine& best = outcome.lines.front();
+  const int sign = state.pos.sideToMove == White ? 1 : -1;
+  record.score = sign * best.score;
+  describeLine(state.pos, best.moves, game.chess960, record.lineSan, &record.lineUci);
+  if (!record.lineSan.empty()) record.bestMove = best.moves.front();
+  if (size_t(index) == game.moves.size() || best.moves.empty()) return record;
+
+  const Weighing weighing = weighMove(state.pos, game.moves[size_t(index)], best, limit);
+  record.weighed = true;
+  record.bestScore = sign * weighing.bestScore;
+  record.playedScore = sign * weighing.playedScore;
   return record;
 }
 
@@ -116,4 +157,11 @@ std::string evalText(int score) {
 double winningChances(int score) {
   if (isMateScore(score)) return score > 0 ? 1.0 : -1.0;
   return 2.0 / (1.0 + std::exp(-WinningChancesSlope * score)) - 1.0;
+}
+
+double chancesDrop(int best, int played) {
+  // Equal scores drop nothing, exactly: x87 arithmetic may leave a trace of
+  // the difference of two equal chances.
+  if (played >= best) return 0.0;
+  return std::max(0.0, winningChances(best) - winningChances(played));
 }

@@ -7,18 +7,26 @@
 //   const ReviewGame& game = loads[0].game;              // when loads[0].ok
 //   std::vector<PositionRecord> records(game.moves.size() + 1);
 //   for (int i = 0; i <= n; ++i)                         // n <= game.moves.size()
-//     records[i] = analysePosition(game, i, limit, i == 0);
+//     records[i] = analysePosition(game, i, limit);      // one bounded step
 //   records.resize(n + 1);
 //   const Annotation annotation = annotateGame(game, records);
 //   // annotation.pgn, annotation.json, annotation.moves, annotation.sides
 //
-// Positions may be analysed in any order, with firstOfGame set for the first of
-// them; the transposition table carries what one search learnt to the next.
-// From the last position back to the first is the cheaper walk (a fifth fewer
-// nodes at a fixed depth), and the one vell-tool review takes; a page that shows
-// the review growing may go forward at some cost. The JSON texts (gameJson,
-// recordJson, annotation.json) hold everything a page needs to draw a graph and
-// colour the moves without reading PGN; their fields are listed below.
+// Each step is a function of the game, the index and the limit alone: every
+// search starts from an empty table of a fixed size (ReviewTableMb, natively and
+// in the browser) with nothing kept from the one before. So, on one thread and
+// under a node or depth limit, the records and the marks are the same whichever
+// order the positions are analysed in, in one process or in several: a page
+// that walks forward and stops halfway, `vell-tool review` and its --jobs all
+// agree. A stopped review keeps the records done; annotateGame takes the run
+// of them from the start.
+//
+// A step searches its position, and then weighs the move played from it against
+// the engine's best at equal effort (see PositionRecord); judgeCandidate weighs
+// a move the player tries instead in the same way. The JSON texts (gameJson,
+// recordJson, annotation.json, candidateJson) hold everything a page needs to
+// draw a graph, colour the moves and answer a tried move without reading PGN;
+// their fields are listed below.
 //
 // The engine's search is one per process: analyse one position at a time, and
 // in a browser from a Worker, since a search holds its thread for its limit.
@@ -78,8 +86,17 @@ struct ReviewLimit {
   int64_t amount;  // milliseconds, plies or nodes
 };
 
-// About half a second a position.
-inline constexpr ReviewLimit DefaultReviewLimit = {ReviewLimit::Kind::MoveTime, 500};
+// The default: a node count, so that a review is the same on every run of a
+// build (on one thread), at about half a second a position on a desktop core.
+inline constexpr ReviewLimit DefaultReviewLimit = {ReviewLimit::Kind::Nodes, 700000};
+
+// The transposition table every review search uses, in megabytes, whatever the
+// engine's Hash option: a review must not depend on it.
+inline constexpr int ReviewTableMb = 16;
+
+// Searches each position on count threads (1 by default). More than one makes
+// the searches, and so the review, vary from run to run.
+void setReviewThreads(int count);
 
 // The most moves of a line the review keeps (the best move and its sequel).
 inline constexpr int ShortLinePlies = 8;
@@ -95,14 +112,26 @@ struct PositionRecord {
   Move bestMove;                     // NoMove when the game is over here
   std::vector<std::string> lineSan;  // the best move and its sequel, at most ShortLinePlies
   std::vector<std::string> lineUci;
+  // The move played from here, weighed against the best move at equal effort:
+  // when the search's best move is not the one played, a second search of this
+  // position, its root restricted to the two, scores both in one tree (and
+  // looks again at ConfirmFactor times the limit when the first look says the
+  // move loses at least InaccuracyDrop). White's view; weighed is false for the
+  // game's last position and any the rules decide.
+  bool weighed;
+  int bestScore;    // the better of the two
+  int playedScore;  // the move played
 };
 
 // Searches position index (0: the start, k: after k moves, up to the game's
 // length; any other index gives an empty record) as the engine plays at full
-// strength on one thread, no level. firstOfGame empties the table first, so
-// that a review does not depend on what was analysed before.
-PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit,
-                               bool firstOfGame);
+// strength, no level, and weighs the move played from it.
+PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit);
+
+// How much more the second look at a move that seems to lose may spend: this
+// many times the nodes or the time, or ConfirmExtraPlies more plies.
+inline constexpr int ConfirmFactor = 4;
+inline constexpr int ConfirmExtraPlies = 2;
 
 // True for a score that announces a forced mate.
 bool isMateScore(int score);
@@ -120,6 +149,12 @@ std::string evalText(int score);
 // counts as ±1, centipawns cp as 2 / (1 + exp(-0.00368208 cp)) - 1.
 double winningChances(int score);
 
+// What a move scoring played loses against one scoring best, both for the
+// mover, in its winning chances: 0 when played is at least as good. A move that
+// keeps a forced mate loses nothing; one that lets it go loses what its own
+// score leaves of the chances.
+double chancesDrop(int best, int played);
+
 // ---------------------------------------------------------------------------
 // Annotating
 
@@ -133,15 +168,17 @@ inline constexpr double BlunderDrop = 0.3;
 // Centipawn losses count scores capped at this, a mate as the cap.
 inline constexpr int CentipawnLossCap = 1000;
 
+// The mark a drop in the mover's winning chances earns.
+Mark markFor(double drop);
 // "inaccuracy", "mistake", "blunder" ("" for none).
 const char* markName(Mark mark);
 // The NAG: 6 (?!), 2 (?) or 4 (??); 0 for none.
 int markNag(Mark mark);
 
-// The judgement of move k, played from position k-1 to position k. The value of
-// the position before is taken as at least that of the position after, for the
-// mover: the best move cannot be worth less than the one played. A move that is
-// the engine's best move of the position before loses nothing.
+// The judgement of move k, played from position k-1 to position k, from the
+// weighing in record k-1: the drop from the best move's score to the played
+// move's, both from the same search. A move that is the engine's best loses
+// nothing.
 struct MoveReview {
   double drop;        // in the mover's winning chances, 0..2
   int centipawnLoss;  // 0..2 * CentipawnLossCap
@@ -198,5 +235,33 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              "summary": {"white": side, "black": side}}
 //              side: {"moves", "inaccuracies", "mistakes", "blunders",
 //                     "averageCentipawnLoss", "accuracy"}
+// candidateJson:
+//             {"legal", "san", "mark": as above, "drop", "score": {"cp"|"mate"},
+//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN]}
+//              (scores from White's view; for a move that is not legal only
+//              "legal": false and "san": "")
 std::string gameJson(const GameLoad& load);
 std::string recordJson(int index, const PositionRecord& record);
+
+// ---------------------------------------------------------------------------
+// Trying a move instead
+
+// A move the player tries in place of the one played, judged as the review
+// judges a played move.
+struct CandidateVerdict {
+  bool legal;                             // false: not a legal move in that position
+  std::string san;                        // the candidate in SAN
+  Mark mark;                              // Mark::None: within InaccuracyDrop of the best
+  double drop;                            // in the mover's winning chances, against the best
+  int score;                              // after the candidate, White's view, engine units
+  std::vector<std::string> replyLineSan;  // the engine's reply to the candidate and its sequel
+  int bestScore;                          // the best move's, White's view
+  std::vector<std::string> bestLineSan;   // the best move and its line
+};
+
+// Judges moveUci (UCI text; king takes rook in Chess960), tried instead of the
+// move played from position index (the position before move index + 1; the
+// game's last position too), under limit.
+CandidateVerdict judgeCandidate(const ReviewGame& game, int index, const std::string& moveUci,
+                                const ReviewLimit& limit);
+std::string candidateJson(const CandidateVerdict& verdict);

@@ -15,15 +15,20 @@ void stringArray(JsonWriter& json, const std::vector<std::string>& texts) {
   json.endArray();
 }
 
+// {"cp": n} or {"mate": n}, from White's view.
+void writeScore(JsonWriter& json, int score) {
+  json.beginObject();
+  json.key(isMateScore(score) ? "mate" : "cp");
+  json.integer(isMateScore(score) ? mateMoves(score) : score);
+  json.endObject();
+}
+
 void writeRecord(JsonWriter& json, int index, const PositionRecord& record) {
   json.beginObject();
   json.key("index");
   json.integer(index);
   json.key("score");
-  json.beginObject();
-  json.key(isMateScore(record.score) ? "mate" : "cp");
-  json.integer(isMateScore(record.score) ? mateMoves(record.score) : record.score);
-  json.endObject();
+  writeScore(json, record.score);
   json.key("winChances");
   json.decimal(winningChances(record.score), 4);
   json.key("depth");
@@ -164,6 +169,31 @@ std::string annotationJson(const ReviewGame& game, const std::vector<PositionRec
   json.key("black");
   writeSide(json, annotation.sides[Black]);
   json.endObject();
+  json.endObject();
+  return json.text;
+}
+
+std::string candidateJson(const CandidateVerdict& verdict) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("legal");
+  json.boolean(verdict.legal);
+  json.key("san");
+  json.string(verdict.san);
+  if (verdict.legal) {
+    json.key("mark");
+    json.stringOrNull(markName(verdict.mark));
+    json.key("drop");
+    json.decimal(verdict.drop, 4);
+    json.key("score");
+    writeScore(json, verdict.score);
+    json.key("replyLine");
+    stringArray(json, verdict.replyLineSan);
+    json.key("bestScore");
+    writeScore(json, verdict.bestScore);
+    json.key("bestLine");
+    stringArray(json, verdict.bestLineSan);
+  }
   json.endObject();
   return json.text;
 }

@@ -47,13 +47,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewLoad(const char* pgn) {
 
 // Analyses position index (0: the start) of the loaded game under the limit
 // kind (0 move time in ms, 1 depth, 2 nodes) and amount, as the review core
-// does; first marks the review's first search, which starts from an empty
-// table. The position's recordJson, or null for a position the game lacks.
+// does (first is no longer needed: every search starts from an empty table).
+// The position's recordJson, or null for a position the game lacks.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewAnalyse(int index, int kind, double amount,
-                                                              int first) {
+                                                              int /*first*/) {
   if (index < 0 || size_t(index) >= records.size() || kind < 0 || kind > 2) return replyText("null");
   const ReviewLimit limit{LimitKinds[kind], int64_t(amount)};
-  records[size_t(index)] = analysePosition(loaded.game, index, limit, first != 0);
+  records[size_t(index)] = analysePosition(loaded.game, index, limit);
   analysed[size_t(index)] = true;
   return replyText(recordJson(index, records[size_t(index)]));
 }
