@@ -56,8 +56,7 @@ function step(module) {
     finish(module);
     return;
   }
-  const first = r.next === 0 ? 1 : 0;
-  const record = call(module, "vellReviewAnalyse", ["number", "number", "number", "number"], [r.next, r.kind, r.amount, first]);
+  const record = call(module, "vellReviewAnalyse", ["number", "number", "number"], [r.next, r.kind, r.amount]);
   postMessage({ type: "position", id: r.id, record });
   r.next++;
   setTimeout(() => step(module), 0);

@@ -1,7 +1,8 @@
-// Practice on a reviewed game's mistakes, in headless Chromium: the fixture's
-// 12... Nh5?? is asked for again; the blunder itself is refused with the
-// engine's reply, the engine's best move is accepted, and the summary counts
-// what was found and what was missed.
+// Practice on a reviewed game's mistakes, in headless Chromium: Black's
+// mistakes in the fixture are asked for again. At 12... Nh5?? the blunder
+// itself is refused with the engine's reply and the engine's best move is
+// accepted; at the other the best line is shown; the summary counts one found
+// and one missed.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -13,7 +14,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const Fixture = fs.readFileSync(path.join(here, "fixtures/blunder.pgn"), "utf8");
 const ReviewDepth = 6; // as review.test.mjs: the blunder shows, and it is quick
 const Blunder = ["f6", "h5"]; // 12... Nh5??, refused: 13. Nxh5 wins the knight
-const Best = ["e8", "f8"]; // 12... Rf8, the engine's move at that depth
+const Best = ["d6", "d5"]; // 12... d5, the engine's move at that depth
 
 let browser;
 before(async () => {
@@ -26,6 +27,24 @@ after(async () => {
 // Waits until the practice shows one of states (its data-state).
 async function waitForState(page, ...states) {
   await page.waitForFunction((wanted) => wanted.includes(document.querySelector("#practice").dataset.state), states, { timeout: 90000 });
+  return page.$eval("#practice", (box) => box.dataset.state);
+}
+
+// Tries a move on the board and waits for the engine's verdict on it (san):
+// "refused" or "found".
+async function tryMove(page, [from, to], san) {
+  await dragMove(page, from, to);
+  await page.waitForFunction(
+    (s) => {
+      const box = document.querySelector("#practice");
+      return box.dataset.tried === s && ["refused", "found"].includes(box.dataset.state);
+    },
+    san,
+    { timeout: 90000 },
+  ).catch(async (error) => {
+    const box = await page.$eval("#practice", (b) => `${b.dataset.state} ${b.dataset.tried}: ${b.textContent}`);
+    throw new Error(`no verdict on ${san}: ${box}`, { cause: error });
+  });
   return page.$eval("#practice", (box) => box.dataset.state);
 }
 
@@ -45,22 +64,26 @@ test("practice refuses the blunder with the engine's reply, accepts the best mov
 
   await page.selectOption("#practice-side", "b");
   await page.click("#practice-start");
+  assert.ok(mistakes.length >= 2, `Black's mistakes: ${mistakes}`);
   let found = 0;
   for (const ply of mistakes) {
     await waitForState(page, "asking");
     assert.match(await page.textContent("#practice-prompt"), new RegExp(`of ${mistakes.length}: `));
     if (ply !== 24) {
-      await page.click("#practice-next"); // skipped: missed
+      // Given up: the best line is shown, and the mistake is missed.
+      await page.click("#practice-best");
+      await waitForState(page, "shown");
+      assert.match(await page.textContent("#practice-verdict"), /^Best: \d+… \S+/);
+      assert.equal(await page.locator("#board [data-arrow]").count(), 1);
+      await page.click("#practice-next");
       continue;
     }
     assert.match(await page.textContent("#practice-prompt"), /12… Nh5\?\? was played/);
     assert.equal(await page.locator("#board [data-square='f6'][data-piece='bn']").count(), 1, "the position before the blunder");
-    await dragMove(page, ...Blunder);
-    assert.equal(await waitForState(page, "refused", "found"), "refused");
-    assert.match(await page.textContent("#practice-verdict"), /^Nh5\?\? fails to 13\. Nxh5 .*\(-\d+\.\d\d\)/);
-    await dragMove(page, ...Best);
-    assert.equal(await waitForState(page, "refused", "found"), "found");
-    assert.match(await page.textContent("#practice-verdict"), /^Rf8 is right/);
+    assert.equal(await tryMove(page, Blunder, "Nh5"), "refused");
+    assert.match(await page.textContent("#practice-verdict"), /^Nh5\?\? fails to 13\. Nxh5 .*\(\+\d+\.\d\d\)/);
+    assert.equal(await tryMove(page, Best, "d5"), "found");
+    assert.match(await page.textContent("#practice-verdict"), /^d5 is right/);
     found++;
     await page.click("#practice-next");
   }

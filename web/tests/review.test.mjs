@@ -19,7 +19,7 @@ const WebTool = process.env.VELL_WEB_TOOL || path.resolve(here, "../../build-web
 const GamesModule = process.env.VELL_WEB_GAMES || path.resolve(here, "../../build-web/vell-games.js");
 const ReviewDepth = 6; // plies a position: enough to see the blunder, and quick
 const BlunderPly = 24; // 12... Nh5??, which drops the knight to 13. Nxh5
-const BetterMove = "e8f8"; // 12... Rf8, the engine's choice at that depth
+const BetterMove = "d6d5"; // 12... d5, the engine's choice at that depth
 
 let browser;
 before(async () => {
@@ -58,7 +58,7 @@ async function coreAnnotatedPgn(pgn, depth) {
   const call = (name, types, args) => JSON.parse(module.ccall(name, "string", types, args));
   const game = call("vellReviewLoad", ["string"], [pgn]);
   for (let index = 0; index <= game.moves.length; index++) {
-    call("vellReviewAnalyse", ["number", "number", "number", "number"], [index, 1, depth, index === 0 ? 1 : 0]);
+    call("vellReviewAnalyse", ["number", "number", "number"], [index, 1, depth]);
   }
   return call("vellReviewAnnotate", [], []).pgn;
 }
@@ -106,10 +106,10 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   assert.equal(await page.locator(`#board [data-arrow='${BetterMove}']`).count(), 1, "the better move's arrow");
   assert.match(await page.textContent("#review-move"), /^12… Nh5\?\? \([-+]\d+\.\d\d\) Blunder\.$/);
   // The better move with its evaluation and line, whose moves step the board
-  // through it: its first move shows the rook on f8.
-  assert.match(await page.textContent("#review-better"), /^Better: 12… Rf8 \([-+]\d+\.\d\d\)\. Line: 12… Rf8 13\. \S+/);
+  // through it: its first move shows the pawn on d5.
+  assert.match(await page.textContent("#review-better"), /^Better: 12… d5 \([-+]\d+\.\d\d\)\. Line: 12… d5 13\. \S+/);
   await page.click("#review-better .line-move[data-step='0']");
-  await page.waitForSelector("#board [data-square='f8'][data-piece='br']", { timeout: 5000 });
+  await page.waitForSelector("#board [data-square='d5'][data-piece='bp']", { timeout: 5000 });
   await page.keyboard.press("ArrowRight");
   await page.waitForSelector("#review-better .line-move[data-step='1'].selected", { timeout: 5000 });
   await page.click(`#review-graph circle.mark-blunder`);
@@ -126,6 +126,7 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   // The move list shows each move's evaluation on request.
   await page.check("#review-evals");
   assert.equal(await page.locator("#moves .move .eval").count(), 40);
+  await page.focus("#review-graph");
   // The arrow keys step through the game; the arrow goes with the marked move.
   await page.keyboard.press("ArrowLeft");
   await waitForPly(page, BlunderPly - 1);
@@ -140,7 +141,7 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   await page.waitForFunction(() => /copied/.test(document.querySelector("#status").textContent));
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.equal(copied, await coreAnnotatedPgn(Fixture, ReviewDepth));
-  assert.match(copied, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. Rf8 was best\.\}\s\(12\.\.\. Rf8\s/);
+  assert.match(copied, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. d5 was best\.\}\s\(12\.\.\. d5\s/);
   const written = execFileSync(process.execPath, [WebTool, "review", "--depth", String(ReviewDepth), FixturePath], {
     encoding: "utf8",
     maxBuffer: 1 << 22,
@@ -190,23 +191,28 @@ function marksOfPgn(pgn) {
   return marks;
 }
 
-// vell-tool review of a PGN file at its default limit: the native build when
-// the tests are given one, else the WebAssembly one under node.
-function toolReview(file) {
-  const [command, args] = process.env.VELL_NATIVE_TOOL ? [process.env.VELL_NATIVE_TOOL, []] : [process.execPath, [WebTool]];
-  return execFileSync(command, [...args, "review", file], { encoding: "utf8", maxBuffer: 1 << 22, stdio: ["ignore", "pipe", "ignore"] });
+// vell-tool review of a PGN file with args: the native build when the tests
+// are given one, else the WebAssembly one under node.
+function toolReview(file, args) {
+  const [command, prefix] = process.env.VELL_NATIVE_TOOL ? [process.env.VELL_NATIVE_TOOL, []] : [process.execPath, [WebTool]];
+  return execFileSync(command, [...prefix, "review", ...args, file], { encoding: "utf8", maxBuffer: 1 << 22, stdio: ["ignore", "pipe", "ignore"] });
 }
 
-test("the page's standard review marks a 20-move game as vell-tool review does", { timeout: 600000 }, async () => {
+// A node count, as the default limit is, but a seventh of it to keep the test short.
+const EqualNodes = 100000;
+
+test("the page marks a 20-move game as vell-tool review does at the same node limit", { timeout: 600000 }, async () => {
   const page = await browser.openPage({ width: 1100, height: 1000 });
   await page.fill("#pgn-input", Fixture);
   await page.click("#load-pgn");
-  assert.equal(await page.$eval("#review-limit", (select) => select.value), "default:0", "the page's default");
+  await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `nodes:${EqualNodes}`);
+  await page.selectOption("#review-limit", `nodes:${EqualNodes}`);
   await page.click("#review-start");
   await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 540000 });
   const marks = await page.$$eval("#moves .move", (moves) => moves.map((m) => /mark-(\w+)/.exec(m.className)?.[1] ?? null));
-  const written = toolReview(FixturePath);
+  const written = toolReview(FixturePath, ["--nodes", String(EqualNodes)]);
   assert.equal(marks.length, 40);
+  assert.ok(marks.includes("blunder"), `the page's marks: ${marks}`);
   assert.deepEqual(marks, marksOfPgn(written));
   assert.deepEqual(page.errors, []);
   await page.close();

@@ -1,6 +1,7 @@
 // Takes the README's screenshots of the built site (docs/web-play.png,
-// docs/web-analysis.png and docs/web-review.png) and one at a phone's width
-// (docs/web-phone.png).
+// docs/web-analysis.png, docs/web-review.png with a marked move's better line,
+// docs/web-practice.png of practice on a mistake) and two at a phone's width
+// (docs/web-phone.png, docs/web-review-phone.png).
 //   node web/tools/screenshots.mjs
 import fs from "node:fs";
 import path from "node:path";
@@ -43,8 +44,31 @@ try {
   await review.click("#review-start");
   await review.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 120000 });
   await review.click("#review-graph circle.mark-blunder");
-  await review.waitForTimeout(600);
+  await review.waitForSelector("#review-better:not([hidden])");
+  await review.hover("#review-graph circle.mark-blunder");
+  await review.waitForSelector("#review-tip:not([hidden])");
+  await review.waitForTimeout(600); // the board's animation
   await review.screenshot({ path: path.join(docs, "web-review.png") });
+
+  // Practice on Black's mistakes: the blunder tried again, and refused.
+  await review.selectOption("#practice-side", "b");
+  await review.click("#practice-start");
+  await review.waitForFunction(() => document.querySelector("#practice").dataset.state === "asking");
+  while (!/Nh5/.test(await review.textContent("#practice-prompt"))) {
+    await review.click("#practice-next");
+    await review.waitForFunction(() => ["asking", "done"].includes(document.querySelector("#practice").dataset.state));
+  }
+  await dragMove(review, "f6", "h5");
+  await review.waitForFunction(() => document.querySelector("#practice").dataset.state === "refused", null, { timeout: 120000 });
+  await review.waitForTimeout(600);
+  await review.screenshot({ path: path.join(docs, "web-practice.png") });
+  await review.click("#practice-end");
+
+  // The same review at a phone's width.
+  await review.setViewportSize({ width: 360, height: 780 });
+  await review.click("#review-graph circle.mark-blunder");
+  await review.waitForTimeout(600);
+  await review.screenshot({ path: path.join(docs, "web-review-phone.png"), fullPage: true });
 
   const phone = await browser.openPage({ width: 360, height: 780 });
   await dragMove(phone, "d2", "d4");

@@ -7,7 +7,8 @@
 //
 // Its state is on #practice as data-state, for the page and its tests:
 // "asking" (waiting for a move), "judging", "refused", "found", "shown" (the
-// best line, after giving up), "done" (the summary).
+// best line, after giving up), "done" (the summary); data-tried holds the SAN
+// of the last move judged.
 import { ARROW_TYPE } from "../../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { COLOR, INPUT_EVENT_TYPE } from "../../vendor/cm-chessboard/src/Chessboard.js";
 import { MARKER_TYPE } from "../../vendor/cm-chessboard/src/extensions/markers/Markers.js";
@@ -40,7 +41,7 @@ export class Practice {
   constructor(board, hooks) {
     this.board = board;
     this.hooks = hooks;
-    this.run = null; // {game, records, items, at, results, position}
+    this.run = null; // {game, records, items, at, results, position, orientation}
     $("practice-best").addEventListener("click", () => this.showBest());
     $("practice-next").addEventListener("click", () => this.next());
     $("practice-end").addEventListener("click", () => this.end());
@@ -54,7 +55,7 @@ export class Practice {
   // records (recordJson by position) and annotation (annotation.json).
   start({ game, records, annotation }, side) {
     const items = mistakesOf(annotation, side);
-    this.run = { game, records, items, at: -1, results: [], position: null };
+    this.run = { game, records, items, at: -1, results: [], position: null, orientation: this.board.getOrientation() };
     $("practice").hidden = false;
     if (items.length === 0) {
       this.setState("done");
@@ -69,9 +70,11 @@ export class Practice {
   // Leaves practice; the page shows the review again.
   end() {
     if (!this.run) return;
+    const orientation = this.run.orientation;
     this.run = null;
     $("practice").hidden = true;
     this.board.removeArrows();
+    this.board.setOrientation(orientation);
     this.hooks.onEnd();
   }
 
@@ -107,12 +110,14 @@ export class Practice {
     run.position = await this.positionBefore(item.ply);
     if (this.run !== run) return;
     const mover = run.position.turn();
-    this.board.setOrientation(mover === "w" ? COLOR.white : COLOR.black);
-    this.showPosition();
+    await this.board.setOrientation(mover === "w" ? COLOR.white : COLOR.black);
+    await this.showPosition();
+    if (this.run !== run) return;
     const side = mover === "w" ? "White" : "Black";
     $("practice-prompt").textContent =
       `Mistake ${run.at + 1} of ${run.items.length}: ${playedText(run.game, item.ply, item.mark)} was played. Find a better move for ${side}.`;
     $("practice-verdict").textContent = "";
+    delete $("practice").dataset.tried;
     this.setState("asking");
   }
 
@@ -124,10 +129,12 @@ export class Practice {
     return new StandardGame(ply === 1 ? game.startFen : game.moves[ply - 2].fen);
   }
 
-  showPosition() {
-    this.board.setPosition(this.run.position.fen(), true);
+  // Puts the position back on the board; resolves once the board has drawn it
+  // and takes moves again.
+  async showPosition() {
     this.board.removeMarkers(MARKER_TYPE.frame);
     this.board.removeArrows();
+    await this.board.setPosition(this.run.position.fen(), true);
   }
 
   // The board's input while practising: the mover's pieces may move while the
@@ -168,13 +175,14 @@ export class Practice {
     } catch (error) {
       if (this.run !== run) return;
       $("practice-verdict").textContent = `That move could not be judged: ${error.message || error}`;
-      this.showPosition();
+      await this.showPosition();
       return this.setState("refused");
     }
     if (this.run !== run || this.item() !== item) return;
+    $("practice").dataset.tried = verdict.san;
     if (!verdict.legal) {
       $("practice-verdict").textContent = "That move is not legal here.";
-      this.showPosition();
+      await this.showPosition();
       return this.setState("refused");
     }
     if (!verdict.mark) {
@@ -188,17 +196,17 @@ export class Practice {
     const reply = verdict.replyLine.length ? ` to ${numberedLine(afterFen(run.position.fen()), verdict.replyLine)}` : "";
     const score = scoreText(verdict.score);
     $("practice-verdict").textContent = `${verdict.san}${markSymbol(verdict.mark)} fails${reply}${score ? ` (${score})` : ""}. Try another move.`;
-    this.showPosition();
-    this.setState("refused");
+    await this.showPosition();
+    if (this.run === run) this.setState("refused");
   }
 
   // Gives up on this mistake: the best move as an arrow and its line in words.
-  showBest() {
+  async showBest() {
     const run = this.run;
     const record = run.records[this.item().ply - 1];
     if (!record) return;
     run.results[run.at] = run.results[run.at] ?? "missed";
-    this.showPosition();
+    await this.showPosition();
     if (record.bestUci) this.board.addArrow(ARROW_TYPE.success, record.bestUci.slice(0, 2), record.bestUci.slice(2, 4));
     const score = scoreText(record.score);
     $("practice-verdict").textContent = `Best: ${numberedLine(run.position.fen(), record.line)}${score ? ` (${score})` : ""}.`;

@@ -50,7 +50,8 @@ export class EvalGraph {
     svg.setAttribute("viewBox", `0 0 ${Width} ${Height}`);
     svg.addEventListener("click", (event) => this.onSelect(this.plyAt(event)));
     svg.addEventListener("mousemove", (event) => this.showTip(this.plyAt(event)));
-    svg.addEventListener("mouseleave", () => this.hideTip());
+    // Off the graph, a focused graph's tooltip goes back to the move on the board.
+    svg.addEventListener("mouseleave", () => (document.activeElement === svg ? this.showTip(this.view.selected) : this.hideTip()));
     svg.addEventListener("focus", () => this.showTip(this.view.selected));
     svg.addEventListener("blur", () => this.hideTip());
   }

@@ -340,6 +340,7 @@ export class ReviewPanel {
   }
 
   afterPractice() {
+    if (!this.review) return; // the review was closed with it
     $("review-view").hidden = false;
     this.showControls();
     this.select(this.review.ply);
