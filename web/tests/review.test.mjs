@@ -217,3 +217,41 @@ test("the page marks a 20-move game as vell-tool review does at the same node li
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+test("the graph of a 120-move game keeps its marks apart and numbers its moves", { timeout: 60000 }, async () => {
+  const page = await browser.openPage({ width: 1100, height: 1000 });
+  // Marks on each of 18 plies in a row, by both sides, deep into a 240-ply
+  // game: their stripes and dots must not overlap.
+  const layout = await page.evaluate(async () => {
+    const { EvalGraph } = await import("/src/review/graph.js");
+    const svg = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+    svg.style.width = "560px";
+    document.body.append(svg);
+    const plies = 240;
+    const marks = [];
+    for (let ply = 145; ply <= 162; ply++) marks[ply] = ["inaccuracy", "mistake", "blunder"][ply % 3];
+    new EvalGraph(svg, () => {}).draw({
+      chances: Array.from({ length: plies + 1 }, (_, i) => Math.sin(i / 3) * 0.8),
+      plies,
+      marks,
+      selected: 150,
+      turn: (ply) => ({ color: ply % 2 === 1 ? "w" : "b", number: Math.ceil(ply / 2) }),
+      tip: (ply) => String(ply),
+    });
+    const boxes = (selector) =>
+      [...svg.querySelectorAll(selector)].map((node) => node.getBoundingClientRect()).map((box) => [box.left, box.right]);
+    return {
+      stripes: boxes(".graph-stripe"),
+      dots: boxes(".graph-mark"),
+      labels: [...svg.querySelectorAll(".graph-label")].map((label) => label.textContent),
+    };
+  });
+  for (const kind of ["stripes", "dots"]) {
+    const spans = layout[kind];
+    assert.equal(spans.length, 18, kind);
+    for (let i = 1; i < spans.length; i++) assert.ok(spans[i - 1][1] <= spans[i][0] + 0.01, `${kind} ${i - 1} and ${i} overlap: ${spans[i - 1]} ${spans[i]}`);
+  }
+  assert.deepEqual(layout.labels, ["10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110", "120"]);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

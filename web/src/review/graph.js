@@ -126,9 +126,10 @@ export class EvalGraph {
   // A dot on the curve at each mark, the target of a click; it shrinks with
   // the plies' width so that two neighbouring dots do not overlap.
   drawMarkDots() {
-    const radius = Math.min(DotRadius, this.plyWidth() * 0.45);
+    const radius = Math.min(DotRadius, this.plyWidth() * 0.4);
     for (const [ply, mark] of this.analysedMarks()) {
       const dot = element("circle", { class: `graph-mark mark-${mark}`, cx: this.x(ply), cy: this.y(this.view.chances[ply]), r: radius.toFixed(2) });
+      dot.style.strokeWidth = (radius / 4).toFixed(2); // a small dot's rim must not reach its neighbour
       dot.dataset.ply = String(ply);
       this.svg.append(dot);
     }
