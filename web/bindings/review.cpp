@@ -30,15 +30,15 @@ size_t analysedPrefix() {
 
 }  // namespace
 
-// Loads the first game of pgn for review and forgets any earlier one; the
-// game's gameJson (review.h), or {"ok": false, "error", "line"}.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewLoad(const char* pgn) {
+// Loads game number (from 1) of pgn for review and forgets any earlier one;
+// the game's gameJson (review.h), or {"ok": false, "error", "line"}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewLoad(const char* pgn, int number) {
   prepareTables();
   std::vector<GameLoad> loads = loadGames(pgn);
-  if (loads.empty())
-    loaded = GameLoad{1, false, ReviewGame{}, "no game in the text", 1};
+  if (number < 1 || size_t(number) > loads.size())
+    loaded = GameLoad{number, false, ReviewGame{}, "no such game in the text", 1};
   else
-    loaded = std::move(loads.front());
+    loaded = std::move(loads[size_t(number) - 1]);
   const size_t positions = loaded.ok ? loaded.game.moves.size() + 1 : 0;
   records.assign(positions, PositionRecord{});
   analysed.assign(positions, false);

@@ -2,7 +2,8 @@
 // one game at a time, one position per task, so that a "stop" message gets in
 // between two positions; after a review it judges the moves tried in practice
 // on that game. Messages in:
-//   {type: "review", id, pgn, limit: {kind: "default"|"movetime"|"depth"|"nodes", amount}}
+//   {type: "review", id, pgn, game (its number in pgn, from 1),
+//    limit: {kind: "default"|"movetime"|"depth"|"nodes", amount}}
 //   {type: "stop", id}
 //   {type: "judge", id, index, uci, limit}: uci tried instead of the move
 //     played from position index of the game last reviewed
@@ -36,8 +37,8 @@ function resolvedLimit(module, limit) {
   return limit.kind === "default" ? call(module, "vellReviewDefaultLimit", [], []) : limit;
 }
 
-function start(module, { id, pgn, limit }) {
-  const game = call(module, "vellReviewLoad", ["string"], [pgn]);
+function start(module, { id, pgn, game: number, limit }) {
+  const game = call(module, "vellReviewLoad", ["string", "number"], [pgn, number || 1]);
   if (!game.ok) {
     postMessage({ type: "error", id, message: `the game cannot be reviewed: ${game.error}` });
     return;

@@ -1,7 +1,8 @@
 // The page: a game against Vell at a chosen level and time, standard or
-// Chess960, infinite analysis with several lines, and the review of a game.
-// The game keeps its own rules (games/standard.js on chess.js, games/chess960.js
-// on the engine's own code); the engine only searches.
+// Chess960, infinite analysis with several lines, loaded games kept as records
+// (load/, record/), and the review of a game (review/). The game keeps its own
+// rules (games/standard.js on chess.js, games/chess960.js on the engine's own
+// code); the engine only searches.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "../vendor/cm-chessboard/src/Chessboard.js";
 import { Arrows } from "../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { Markers, MARKER_TYPE } from "../vendor/cm-chessboard/src/extensions/markers/Markers.js";
@@ -11,14 +12,20 @@ import {
 } from "../vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
 import { Engine } from "./engine.js";
 import { Chess960Game, randomSetUp, SetUpCount } from "./games/chess960.js";
+import { movedSquares } from "./games/highlight.js";
 import { numberedLine } from "./games/numbering.js";
 import { loadRules } from "./games/rules.js";
 import { StandardGame, StandardStartFen } from "./games/standard.js";
+import { Loader } from "./load/loading.js";
+import { listenForTexts } from "./load/sources.js";
 import { renderMoves } from "./movelist.js";
+import { Clock, clockText } from "./play/clock.js";
+import { offerLevels } from "./play/levels.js";
+import { RecordView } from "./record/view.js";
 import { ReviewPanel } from "./review/panel.js";
+import { reportSettling } from "./settling.js";
 import { barShare, formatScore, whiteScore } from "./uci.js";
 
-const LevelStep = 100; // Elo between two offered levels
 const ClockTickMs = 100;
 
 const $ = (id) => document.getElementById(id);
@@ -26,7 +33,7 @@ const $ = (id) => document.getElementById(id);
 const state = {
   game: new StandardGame(),
   kindName: "", // what the page says the game is, when not a standard one from the start
-  source: null, // {pgn, plies}: the loaded PGN text, while the game is that game
+  record: null, // the Record while the game is a loaded one, which nobody plays on
   human: "w",
   analysing: false,
   lines: [], // analysis lines by multipv index, from White's view
@@ -71,19 +78,6 @@ function gameOptions() {
   return new Map([["UCI_Chess960", state.game.chess960 ? "true" : "false"]]);
 }
 
-// The level options: UCI_Elo's range in steps, when the engine declares it.
-function offerLevels(options) {
-  const elo = options.get("UCI_Elo");
-  if (!elo || !options.has("UCI_LimitStrength") || !(elo.min < elo.max)) return;
-  const select = $("level");
-  for (let value = elo.min; value < elo.max; value += LevelStep) {
-    const option = document.createElement("option");
-    option.value = String(value);
-    option.textContent = `Elo ${value}`;
-    select.append(option);
-  }
-}
-
 function levelOptions() {
   const level = $("level").value;
   const options = gameOptions();
@@ -109,8 +103,10 @@ const board = new Chessboard($("board"), {
   ],
 });
 
+reportSettling(board);
+
 function humanMayMove() {
-  if (!state.ready || state.over || review.active) return false;
+  if (!state.ready || state.over || review.active || state.record) return false;
   return state.analysing || state.game.turn() === state.human;
 }
 
@@ -162,7 +158,6 @@ function playHumanMove(uci) {
 // Shows the game as it stands and sets what comes next: the engine's reply,
 // the analysis of the new position, or the end of the game.
 function afterMove() {
-  if (state.source && state.source.plies !== state.game.history().length) state.source = null;
   switchClock();
   refresh();
   if (!state.over) {
@@ -170,7 +165,7 @@ function afterMove() {
     if (reason) endGame(reason);
   }
   if (state.analysing) analyse();
-  else if (!state.over && state.game.turn() !== state.human) engineMove();
+  else if (!state.over && !state.record && state.game.turn() !== state.human) engineMove();
 }
 
 // --- the end of the game ----------------------------------------------------
@@ -223,7 +218,7 @@ function goLine() {
 }
 
 async function engineMove() {
-  if (review.active) return;
+  if (review.active || state.record) return;
   const token = ++state.playToken;
   refresh();
   const best = await engine.search(levelOptions(), state.game.positionCommand(), goLine(), () => {});
@@ -288,79 +283,58 @@ function setUpNumber() {
 // --- the clock --------------------------------------------------------------
 
 function startClock() {
-  const [kind, base, inc] = $("time").value.split(":");
-  state.clock = kind === "clock" ? { w: Number(base), b: Number(base), inc: Number(inc), running: null, since: 0 } : null;
+  state.clock = state.record ? null : Clock.fromSetting($("time").value);
   switchClock();
 }
 
-// Charges the time used to the side that just moved, adds its increment, and
-// starts the other side's clock.
 function switchClock() {
-  const c = state.clock;
-  if (!c) return;
-  const now = performance.now();
-  if (c.running) {
-    c[c.running] -= now - c.since;
-    if (state.game.history().length > 0 && c.running !== state.game.turn()) c[c.running] += c.inc;
-  }
-  c.running = state.over ? null : state.game.turn();
-  c.since = now;
+  state.clock?.switchTo(state.game.turn(), state.game.history().length > 0, state.over);
 }
 
 function stopClock() {
-  const c = state.clock;
-  if (!c || !c.running) return;
-  c[c.running] -= performance.now() - c.since;
-  c.running = null;
-}
-
-function clockText(ms) {
-  const seconds = Math.max(0, Math.ceil(ms / 1000));
-  return `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
+  state.clock?.stop();
 }
 
 function tickClock() {
   const c = state.clock;
-  if (!c || !c.running || state.analysing) {
-    if (c && c.running && state.analysing) c.since = performance.now(); // analysis pauses the game
-    return;
-  }
-  const left = c[c.running] - (performance.now() - c.since);
-  if (left <= 0) {
-    c[c.running] = 0;
+  if (!c || !c.running) return;
+  if (state.analysing) return c.pause(); // analysis pauses the game
+  if (c.left(c.running) <= 0) {
+    c.flag();
     const side = c.running === "w" ? "White" : "Black";
     const other = c.running === "w" ? "b" : "w";
     endGame(!hasPiecesBesideKing(state.game.fen(), other) ? `${side} ran out of time, but the other side cannot mate: a draw.` : `${side} ran out of time and loses.`);
     return;
   }
-  showClocks(left);
+  showClocks();
 }
 
-function showClocks(runningLeft) {
+function showClocks() {
   const c = state.clock;
   for (const id of ["top-player", "bottom-player"]) {
     const side = playerSide(id);
     const clock = $(id).querySelector(".clock");
     clock.hidden = !c;
     if (!c) continue;
-    clock.textContent = clockText(c.running === side && runningLeft !== undefined ? runningLeft : c[side]);
+    clock.textContent = clockText(c.left(side));
     clock.classList.toggle("running", c.running === side);
   }
 }
 
 // --- analysis ---------------------------------------------------------------
 
+// Analyses the position on view.
 function analyse() {
   state.lines = [];
   showLines();
-  if (["checkmate", "stalemate"].includes(state.game.end())) {
+  const game = shownGame();
+  if (["checkmate", "stalemate"].includes(game.end())) {
     engine.cancel();
     return;
   }
   const options = gameOptions();
   options.set("UCI_LimitStrength", "false");
   options.set("MultiPV", Number($("lines").value));
-  const game = state.game;
   const fen = game.fen();
   const whiteToMove = game.turn() === "w";
   engine.search(options, game.positionCommand(), "go infinite", (info) => {
@@ -381,7 +355,7 @@ function setAnalysing(on) {
     analyse();
   } else {
     engine.cancel();
-    if (state.clock) state.clock.since = performance.now();
+    state.clock?.pause();
     $("nps").textContent = "";
     refresh();
     if (!state.over && state.game.turn() !== state.human) engineMove();
@@ -432,51 +406,65 @@ async function loadFen() {
   setGame(game, chess960 ? "Chess960, set up" : "Set up");
 }
 
-// A PGN with a Variant tag is read by the engine's own loader, which knows
-// Chess960; any other by chess.js. A game that ended keeps its result, and the
-// engine does not play it on.
-async function loadPgn() {
-  const text = $("pgn-input").value;
-  let game, result;
-  try {
-    ({ game, result } = /\[\s*Variant\s/.test(text) ? await readWithRules(text) : readWithChessJs(text));
-  } catch (error) {
-    showError(`That PGN was not loaded: ${error.message || error}`);
-    return;
-  }
-  setGame(game, game.chess960 ? "Chess960" : "", { pgn: text, plies: game.history().length }, result);
+// A record's game, from the loader.
+function openRecord(game, record) {
   $("variant").value = game.chess960 ? "chess960" : "standard";
   showSetUpField();
+  setGame(game, game.chess960 ? "Chess960" : "", record);
 }
 
-function readWithChessJs(text) {
-  const game = StandardGame.fromPgn(text);
-  return { game, result: game.chess.getHeaders().Result };
-}
-
-async function readWithRules(text) {
-  const rules = await loadRules();
-  const loaded = rules.load(text);
-  if (!loaded.ok) throw new Error(`${loaded.error} (line ${loaded.line})`);
-  if (!loaded.chess960) return readWithChessJs(text);
-  const game = new Chess960Game(rules, loaded.startFen, loaded.moves.map((move) => move.uci));
-  return { game, result: loaded.result };
-}
-
-// Replaces the game. source: the PGN it was loaded from; result: the result
-// it was loaded with, which ends it unless "*".
-function setGame(game, kindName, source = null, result = null) {
+// Replaces the game. record: the Record when it is a loaded game, which keeps
+// its result and which the engine does not play on.
+function setGame(game, kindName, record = null) {
   clearError();
   review.close(false);
   state.playToken++;
   engine.cancel();
   state.game = game;
   state.kindName = kindName;
-  state.source = source;
-  state.result = result && result !== "*" ? result : null;
+  state.record = record;
+  if (!record) loader.forget();
+  view.reset(game);
+  state.result = record && record.result !== "*" ? record.result : null;
   state.over = state.result ? `The game ended ${state.result}.` : null;
   startClock();
   afterMove();
+}
+
+// --- the record's view ------------------------------------------------------
+
+// The game as the board shows it: in a record, up to the move on view.
+function shownGame() {
+  return state.record ? view.shown : state.game;
+}
+
+// Shows the record's position after ply moves; the analysis follows.
+function showView(ply) {
+  view.show(ply);
+  if (state.analysing) analyse();
+  refresh();
+}
+
+// The review's move on view: the record's view and the FEN line follow it.
+function followReview(ply, fen) {
+  if (state.record) view.show(ply);
+  $("fen-output").textContent = fen;
+}
+
+// A new game from the position on view, the person playing the side chosen
+// under Play against the engine.
+function playFromHere() {
+  const game = state.game.upTo(view.ply);
+  board.setOrientation(state.human === "w" ? COLOR.white : COLOR.black);
+  setGame(game, state.kindName ? `${state.kindName}, played on` : "Played on");
+}
+
+function onRecordKey(event) {
+  if (!state.record || review.active) return;
+  const ply = view.stepped(event);
+  if (ply === null) return;
+  event.preventDefault();
+  showView(ply);
 }
 
 // --- the review -------------------------------------------------------------
@@ -491,8 +479,8 @@ function reviewLimit() {
 // writes it. Play and analysis wait meanwhile.
 function startReview() {
   if (state.game.history().length === 0) return;
-  const pgn = state.source ? state.source.pgn : state.game.pgn(gameResult());
-  review.start(pgn, reviewLimit());
+  if (state.record) review.start(state.record.text, state.record.number, reviewLimit());
+  else review.start(state.game.pgn(gameResult()), 1, reviewLimit());
 }
 
 function pausePlay() {
@@ -537,13 +525,15 @@ function showPlayers() {
   for (const id of ["top-player", "bottom-player"]) {
     const side = playerSide(id);
     const name = side === state.human ? "You" : "Vell";
-    $(id).querySelector(".player-name").textContent = `${name} (${side === "w" ? "White" : "Black"})`;
+    const label = state.record ? state.record.label(side) : `${name} (${side === "w" ? "White" : "Black"})`;
+    $(id).querySelector(".player-name").textContent = label;
   }
   showClocks();
 }
 
 function statusText() {
   if (!state.ready) return document.body.dataset.engine === "failed" ? "The engine is not available." : "Loading the engine…";
+  if (state.record) return state.record.status();
   if (state.over) return state.over;
   const side = state.game.turn() === "w" ? "White" : "Black";
   if (state.analysing) return `Analysing — ${side} to move.`;
@@ -555,22 +545,24 @@ function statusText() {
 // list and the status are the review's.
 function refresh() {
   const history = state.game.history();
-  $("fen-output").textContent = state.game.fen();
+  const shown = shownGame();
+  document.body.dataset.plies = String(history.length);
   $("game-kind").textContent = state.kindName;
   showPlayers();
-  $("take-back").disabled = history.length === 0 || review.active;
+  $("take-back").disabled = history.length === 0 || review.active || state.record !== null;
+  $("play-here").hidden = !state.record;
+  $("play-here").textContent = `Play from here as ${state.human === "w" ? "White" : "Black"}`;
   $("analyse").disabled = review.active;
   $("review-start").disabled = history.length === 0 || review.running;
   if (review.active) return;
-  board.setPosition(state.game.fen(), true);
+  $("fen-output").textContent = shown.fen();
+  board.setPosition(shown.fen(), true);
   board.removeMarkers(MARKER_TYPE.frame);
-  const last = history.at(-1);
-  if (last) {
-    board.addMarker(MARKER_TYPE.frame, last.from);
-    board.addMarker(MARKER_TYPE.frame, last.to);
-  }
+  const last = shown.history().at(-1);
+  if (last) for (const square of movedSquares(last, shown.chess960)) board.addMarker(MARKER_TYPE.frame, square);
   setStatus(statusText());
-  renderMoves($("moves"), history);
+  const picking = state.record ? { selected: view.ply, onPick: showView } : {};
+  renderMoves($("moves"), history, picking);
 }
 
 function showSetUpField() {
@@ -586,7 +578,11 @@ const review = new ReviewPanel(board, {
   status: setStatus,
   error: showError,
   evaluation: showEvaluation,
+  view: followReview,
 });
+
+const loader = new Loader($("game-list"), { open: openRecord, error: showError });
+const view = new RecordView();
 
 function bindControls() {
   $("new-game").addEventListener("click", newGame);
@@ -622,7 +618,9 @@ function bindControls() {
   $("fen-input").addEventListener("keydown", (event) => {
     if (event.key === "Enter") loadFen();
   });
-  $("load-pgn").addEventListener("click", loadPgn);
+  listenForTexts({ textarea: $("pgn-input"), button: $("load-pgn"), file: $("pgn-file") }, (text) => loader.load(text));
+  $("play-here").addEventListener("click", playFromHere);
+  document.addEventListener("keydown", onRecordKey);
   $("copy-fen").addEventListener("click", () => copyText(state.game.fen(), "The FEN"));
   $("copy-pgn").addEventListener("click", () => copyText(state.game.pgn(gameResult()), "The PGN"));
   board.enableMoveInput(onBoardInput);
@@ -634,7 +632,7 @@ async function start() {
   refresh();
   const { name, options } = await engine.start();
   $("engine-name").textContent = name;
-  offerLevels(options);
+  offerLevels($("level"), options);
   state.ready = true;
   document.body.dataset.engine = "idle";
   startClock();

@@ -1,6 +1,7 @@
 // What the page's tests share: the built site served on 127.0.0.1, Debian's
 // Chromium driven headless by Playwright, and a page that may load nothing but
 // what that server serves.
+import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
@@ -61,7 +62,7 @@ export async function startBrowser() {
       page.on("pageerror", (error) => page.errors.push(error.message));
       if (prepare) await prepare(page);
       await page.goto(origin + "/");
-      if (!prepare) await page.waitForSelector("body[data-engine='idle']", { timeout: 30000 });
+      if (!prepare) await page.waitForSelector("body[data-engine='idle']", { timeout: Patience });
       return page;
     },
     async close() {
@@ -98,4 +99,68 @@ export async function clickMove(page, from, to) {
 // The moves of the game as the page lists them, in SAN.
 export async function listedMoves(page) {
   return page.locator("#moves .san").allTextContents();
+}
+
+// How long a wait for the page may last before the test fails with what it
+// saw: far beyond anything the page needs, even on a busy machine. Tests wait
+// for what the page does, never for a time.
+export const Patience = 60000;
+
+// Waits until the game holds at least count moves (plies), as the page sets
+// body[data-plies] once it has applied a move.
+export async function waitForPlies(page, count) {
+  await page.waitForFunction((n) => Number(document.body.dataset.plies) >= n, count, { timeout: Patience });
+}
+
+// Loads a PGN text as a person pastes it, and waits until the page has read it.
+export async function loadPgn(page, text) {
+  await page.fill("#pgn-input", text);
+  await page.click("#load-pgn");
+  await page.waitForSelector("body[data-load='idle']", { timeout: Patience });
+}
+
+// The pieces of a FEN's placement as "square:piece" texts, as the board draws them.
+export function fenPieces(fen) {
+  const pieces = [];
+  fen.split(" ")[0].split("/").forEach((row, r) => {
+    let file = 0;
+    for (const c of row) {
+      if (/\d/.test(c)) file += Number(c);
+      else {
+        pieces.push(`${"abcdefgh"[file]}${8 - r}:${c === c.toUpperCase() ? "w" : "b"}${c.toLowerCase()}`);
+        file++;
+      }
+    }
+  });
+  return pieces.sort();
+}
+
+export async function drawnPieces(page) {
+  return page.$$eval("#board g[data-piece][data-square]", (groups) =>
+    groups.map((g) => `${g.dataset.square}:${g.dataset.piece}`).sort(),
+  );
+}
+
+// Waits until the board has settled (body[data-board] "still") on fen, or,
+// without one, on the position of the FEN line, and returns that FEN.
+export async function waitForBoard(page, fen = null) {
+  const want = fen && JSON.stringify(fenPieces(fen));
+  try {
+    const handle = await page.waitForFunction(
+      ({ want, fenPieces }) => {
+        if (document.body.dataset.board !== "still") return false;
+        const drawn = [...document.querySelectorAll("#board g[data-piece][data-square]")].map((g) => `${g.dataset.square}:${g.dataset.piece}`).sort();
+        const shown = document.querySelector("#fen-output").textContent.trim();
+        const expected = want ?? JSON.stringify(new Function(`return ${fenPieces}`)()(shown));
+        return JSON.stringify(drawn) === expected && shown;
+      },
+      { want, fenPieces: fenPieces.toString() },
+      { timeout: Patience },
+    );
+    return fen ?? (await handle.jsonValue());
+  } catch (error) {
+    const shown = fen ?? (await page.textContent("#fen-output")).trim();
+    assert.deepEqual(await drawnPieces(page), fenPieces(shown), `the board shows ${shown}`);
+    throw error;
+  }
 }

@@ -8,7 +8,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
-import { dragMove, startBrowser } from "./browser.mjs";
+import { dragMove, loadPgn, Patience, startBrowser } from "./browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const Fixture = fs.readFileSync(path.join(here, "fixtures/blunder.pgn"), "utf8");
@@ -26,7 +26,7 @@ after(async () => {
 
 // Waits until the practice shows one of states (its data-state).
 async function waitForState(page, ...states) {
-  await page.waitForFunction((wanted) => wanted.includes(document.querySelector("#practice").dataset.state), states, { timeout: 90000 });
+  await page.waitForFunction((wanted) => wanted.includes(document.querySelector("#practice").dataset.state), states, { timeout: Patience });
   return page.$eval("#practice", (box) => box.dataset.state);
 }
 
@@ -40,7 +40,7 @@ async function tryMove(page, [from, to], san) {
       return box.dataset.tried === s && ["refused", "found"].includes(box.dataset.state);
     },
     san,
-    { timeout: 90000 },
+    { timeout: Patience },
   ).catch(async (error) => {
     const box = await page.$eval("#practice", (b) => `${b.dataset.state} ${b.dataset.tried}: ${b.textContent}`);
     throw new Error(`no verdict on ${san}: ${box}`, { cause: error });
@@ -50,12 +50,11 @@ async function tryMove(page, [from, to], san) {
 
 test("practice refuses the blunder with the engine's reply, accepts the best move, and sums up", { timeout: 240000 }, async () => {
   const page = await browser.openPage({ width: 1100, height: 1000 });
-  await page.fill("#pgn-input", Fixture);
-  await page.click("#load-pgn");
+  await loadPgn(page, Fixture);
   await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `depth:${ReviewDepth}`);
   await page.selectOption("#review-limit", `depth:${ReviewDepth}`);
   await page.click("#review-start");
-  await page.waitForFunction(() => !document.querySelector("#practice-start").disabled, null, { timeout: 120000 });
+  await page.waitForFunction(() => !document.querySelector("#practice-start").disabled, null, { timeout: Patience * 3 });
   // Black's mistakes at this depth, in order; the blunder is one of them.
   const mistakes = await page.$$eval("#moves .move.mark-mistake, #moves .move.mark-blunder", (moves) =>
     moves.map((m) => Number(m.dataset.ply)).filter((ply) => ply % 2 === 0),

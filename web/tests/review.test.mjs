@@ -10,7 +10,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { Chess } from "chess.js";
-import { startBrowser } from "./browser.mjs";
+import { loadPgn, Patience, startBrowser } from "./browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FixturePath = path.join(here, "fixtures/blunder.pgn");
@@ -56,7 +56,7 @@ function fixturePieces(ply) {
 async function coreAnnotatedPgn(pgn, depth) {
   const module = await createRequire(import.meta.url)(GamesModule)({ print: () => {}, printErr: () => {} });
   const call = (name, types, args) => JSON.parse(module.ccall(name, "string", types, args));
-  const game = call("vellReviewLoad", ["string"], [pgn]);
+  const game = call("vellReviewLoad", ["string", "number"], [pgn, 1]);
   for (let index = 0; index <= game.moves.length; index++) {
     call("vellReviewAnalyse", ["number", "number", "number"], [index, 1, depth]);
   }
@@ -71,21 +71,20 @@ async function waitForPly(page, ply) {
   await page.waitForFunction(
     (w) => JSON.stringify([...document.querySelectorAll("#board g[data-piece][data-square]")].map((g) => `${g.dataset.square}:${g.dataset.piece}`).sort()) === w,
     want,
-    { timeout: 5000 },
+    { timeout: Patience },
   ).catch(async () => assert.deepEqual(await drawnPieces(page), fixturePieces(ply), `the board after ply ${ply}`));
 }
 
 test("a loaded game's review draws the graph, marks the blunder, shows the better move and copies the annotated PGN of the review core", { timeout: 120000 }, async () => {
   await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.origin });
   const page = await browser.openPage({ width: 1100, height: 1000 });
-  await page.fill("#pgn-input", Fixture);
-  await page.click("#load-pgn");
+  await loadPgn(page, Fixture);
   assert.match(await page.textContent("#status"), /ended 1-0/);
   // The menu's values are "kind:amount"; a depth keeps the test quick and its result fixed.
   await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `depth:${ReviewDepth}`);
   await page.selectOption("#review-limit", `depth:${ReviewDepth}`);
   await page.click("#review-start");
-  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 90000 });
+  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: Patience * 3 });
 
   // The graph: one point per position, and the blunder's dot where it was played.
   const points = await page.$eval("#review-graph polyline", (line) => line.getAttribute("points").trim().split(/\s+/).length);
@@ -109,19 +108,19 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   // through it: its first move shows the pawn on d5.
   assert.match(await page.textContent("#review-better"), /^Better: 12… d5 \([-+]\d+\.\d\d\)\. Line: 12… d5 13\. \S+/);
   await page.click("#review-better .line-move[data-step='0']");
-  await page.waitForSelector("#board [data-square='d5'][data-piece='bp']", { timeout: 5000 });
+  await page.waitForSelector("#board [data-square='d5'][data-piece='bp']", { timeout: Patience });
   await page.keyboard.press("ArrowRight");
-  await page.waitForSelector("#review-better .line-move[data-step='1'].selected", { timeout: 5000 });
+  await page.waitForSelector("#review-better .line-move[data-step='1'].selected", { timeout: Patience });
   await page.click(`#review-graph circle.mark-blunder`);
   await waitForPly(page, BlunderPly);
   // The tooltip names the move, its evaluation and mark, on hover and on focus.
   await page.hover(`#review-graph circle.mark-blunder`);
-  await page.waitForSelector("#review-tip:not([hidden])", { timeout: 5000 });
+  await page.waitForSelector("#review-tip:not([hidden])", { timeout: Patience });
   assert.match(await page.textContent("#review-tip"), /^12… Nh5\?\? {2}[-+]\d+\.\d\d {2}Blunder$/);
   await page.mouse.move(0, 0);
   await page.focus("#review-graph");
   await page.keyboard.press("ArrowRight");
-  await page.waitForFunction(() => /^13\. Nxh5/.test(document.querySelector("#review-tip").textContent), null, { timeout: 5000 });
+  await page.waitForFunction(() => /^13\. Nxh5/.test(document.querySelector("#review-tip").textContent), null, { timeout: Patience });
   await page.keyboard.press("ArrowLeft");
   // The move list shows each move's evaluation on request.
   await page.check("#review-evals");
@@ -138,7 +137,7 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   // analysis, in the form of vell-tool review (which walks the game backwards,
   // so that its evaluations may differ a little).
   await page.click("#review-copy");
-  await page.waitForFunction(() => /copied/.test(document.querySelector("#status").textContent));
+  await page.waitForFunction(() => /copied/.test(document.querySelector("#status").textContent), null, { timeout: Patience });
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.equal(copied, await coreAnnotatedPgn(Fixture, ReviewDepth));
   assert.match(copied, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. d5 was best\.\}\s\(12\.\.\. d5\s/);
@@ -150,28 +149,41 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   assert.deepEqual(tagLines(copied), tagLines(written));
   assert.match(written, /12\.\.\. Nh5 \$4 /, "the tool marks the same blunder");
 
-  // Back to the game: the board shows its end again and the review goes.
+  // Back to the game: the review goes, the board stays on the move viewed,
+  // and the keys step through the game as before.
   await page.click("#review-close");
-  await waitForPly(page, 40);
   assert.equal(await page.isHidden("#review-view"), true);
+  await waitForPly(page, 0);
+  await page.keyboard.press("End");
+  await waitForPly(page, 40);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
-test("a stopped review keeps the positions it has analysed", { timeout: 120000 }, async () => {
+test("a stopped review keeps the positions it has analysed, and the board stays where it reached", { timeout: 180000 }, async () => {
   const page = await browser.openPage();
-  await page.fill("#pgn-input", Fixture);
-  await page.click("#load-pgn");
+  await loadPgn(page, Fixture);
   await page.selectOption("#review-limit", "movetime:1000");
   await page.click("#review-start");
-  await page.waitForFunction(() => Number(document.querySelector("#review-progress").value) >= 2, null, { timeout: 30000 });
+  await page.waitForFunction(() => Number(document.querySelector("#review-progress").value) >= 2, null, { timeout: Patience });
   await page.click("#review-stop");
-  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 10000 });
+  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: Patience });
   const status = await page.textContent("#status");
-  const analysed = Number(/after (\d+) of 40 moves/.exec(status)?.[1]);
-  assert.ok(analysed >= 1 && analysed < 40, status);
+  const moves = Number(/after (\d+) of 20 moves/.exec(status)?.[1]);
   const points = await page.$eval("#review-graph polyline", (line) => line.getAttribute("points").trim().split(/\s+/).length);
-  assert.equal(points, analysed + 1);
+  const plies = points - 1;
+  assert.ok(plies >= 1 && plies < 40, status);
+  assert.equal(moves, Math.ceil(plies / 2), `${plies} plies are ${moves} moves`);
+  // The board, the move list and the FEN line show the last position reviewed.
+  await waitForPly(page, plies);
+  assert.equal(await page.getAttribute("#moves .move.selected", "data-ply"), String(plies));
+  const game = new Chess();
+  game.loadPgn(Fixture);
+  const replay = new Chess();
+  for (const san of game.history().slice(0, plies)) replay.move(san);
+  // (The placement and the side to move: the two rules write en passant squares differently.)
+  const [placement, side] = (await page.textContent("#fen-output")).trim().split(" ");
+  assert.deepEqual([placement, side], replay.fen().split(" ").slice(0, 2));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -203,12 +215,11 @@ const EqualNodes = 100000;
 
 test("the page marks a 20-move game as vell-tool review does at the same node limit", { timeout: 600000 }, async () => {
   const page = await browser.openPage({ width: 1100, height: 1000 });
-  await page.fill("#pgn-input", Fixture);
-  await page.click("#load-pgn");
+  await loadPgn(page, Fixture);
   await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `nodes:${EqualNodes}`);
   await page.selectOption("#review-limit", `nodes:${EqualNodes}`);
   await page.click("#review-start");
-  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 540000 });
+  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: Patience * 9 });
   const marks = await page.$$eval("#moves .move", (moves) => moves.map((m) => /mark-(\w+)/.exec(m.className)?.[1] ?? null));
   const written = toolReview(FixturePath, ["--nodes", String(EqualNodes)]);
   assert.equal(marks.length, 40);

@@ -6,7 +6,7 @@
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { clickMove, dragMove, listedMoves, startBrowser } from "../tests/browser.mjs";
+import { clickMove, dragMove, listedMoves, loadPgn, startBrowser } from "../tests/browser.mjs";
 
 const docs = path.resolve(fileURLToPath(new URL(".", import.meta.url)), "../../docs");
 
@@ -39,10 +39,9 @@ try {
 
   // The review of a 20-move game with one blunder, at its blunder.
   const review = await browser.openPage({ width: 1100, height: 1000 });
-  await review.fill("#pgn-input", fs.readFileSync(path.resolve(docs, "../web/tests/fixtures/blunder.pgn"), "utf8"));
-  await review.click("#load-pgn");
+  await loadPgn(review, fs.readFileSync(path.resolve(docs, "../web/tests/fixtures/blunder.pgn"), "utf8"));
   await review.click("#review-start");
-  await review.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 120000 });
+  await review.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 900000 });
   await review.click("#review-graph circle.mark-blunder");
   await review.waitForSelector("#review-better:not([hidden])");
   await review.hover("#review-graph circle.mark-blunder");

@@ -77,6 +77,11 @@ export class Chess960Game {
     this.state = this.rules.position(this.startFen, true, this.moves);
   }
 
+  // The game as it stood after its first ply moves.
+  upTo(ply) {
+    return new Chess960Game(this.rules, this.startFen, this.moves.slice(0, ply));
+  }
+
   end() {
     return this.state.end;
   }

@@ -53,9 +53,10 @@ export class Rules {
     return this.module.ccall("vellChess960Fen", "string", ["number"], [number]);
   }
 
-  // The first game of a PGN text as the review loads it: {ok, chess960,
-  // startFen, moves: [{san, uci, fen}], result, ...} or {ok: false, error, line}.
-  load(pgn) {
-    return JSON.parse(this.module.ccall("vellReviewLoad", "string", ["string"], [pgn]));
+  // Every game of a PGN text as the review reads it (web/bindings/load.cpp):
+  // [{number, ok, tags, chess960, startFen, result, moves: [{san, uci, fen}]}
+  // or {number, ok: false, error, line}].
+  loadGames(pgn) {
+    return JSON.parse(this.module.ccall("vellLoadGames", "string", ["string"], [pgn]));
   }
 }

@@ -13,15 +13,6 @@ export class StandardGame {
     this.startFen = this.chess.fen();
   }
 
-  // The first game of a PGN text; throws when chess.js cannot read it.
-  static fromPgn(text) {
-    const game = new StandardGame();
-    game.chess.loadPgn(text);
-    const headers = game.chess.getHeaders();
-    game.startFen = headers.FEN || StandardStartFen;
-    return game;
-  }
-
   get chess960() {
     return false;
   }
@@ -71,6 +62,13 @@ export class StandardGame {
 
   undo() {
     this.chess.undo();
+  }
+
+  // The game as it stood after its first ply moves.
+  upTo(ply) {
+    const game = new StandardGame(this.startFen);
+    for (const move of this.history().slice(0, ply)) game.play(move.uci);
+    return game;
   }
 
   // How the rules end the game here, in the words of the engine's rules

@@ -9,6 +9,7 @@
 import { ARROW_TYPE } from "../../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { MARKER_TYPE } from "../../vendor/cm-chessboard/src/extensions/markers/Markers.js";
 import { renderMoves, markSymbol, markWord } from "../movelist.js";
+import { movedSquares } from "../games/highlight.js";
 import { numberedLine, plyTurn } from "../games/numbering.js";
 import { loadRules } from "../games/rules.js";
 import { Practice } from "../practice/practice.js";
@@ -32,19 +33,20 @@ function isTyping(target) {
 export class ReviewPanel {
   // board: the page's chessboard; hooks: onOpen() before a review starts,
   // onClose() once the page shows the game again, copy(text, what),
-  // status(text), error(message), evaluation(score) for the evaluation bar.
+  // status(text), error(message), evaluation(score) for the evaluation bar,
+  // view(ply, fen) for the position on the board.
   constructor(board, hooks) {
     this.board = board;
     this.hooks = hooks;
     this.reviewer = new Reviewer("engine/review-worker.js");
-    this.graph = new EvalGraph($("review-graph"), (ply) => this.select(ply));
+    this.graph = new EvalGraph($("review-graph"), (ply) => this.pick(ply));
     this.practice = new Practice(board, {
       judge: (index, uci) => this.reviewer.judge(index, uci, this.review.limit),
       status: (text) => this.hooks.status(text),
       onEnd: () => this.afterPractice(),
     });
-    // {game, limit, records, annotation, pgn, running, ply, line}; line: the
-    // better line's move on the board, {ply, step, fens} while one is.
+    // {game, limit, records, annotation, pgn, running, ply, picked, line}; line:
+    // the better line's move on the board, {ply, step, fens} while one is.
     this.review = null;
     $("review-stop").addEventListener("click", () => this.reviewer.stop());
     $("review-close").addEventListener("click", () => this.close());
@@ -63,17 +65,18 @@ export class ReviewPanel {
     return this.review?.running ?? false;
   }
 
-  // Reviews the first game of pgn under limit ({kind, amount}; kind "default"
-  // for the review core's own).
-  start(pgn, limit) {
-    this.review = { game: null, limit, records: [], annotation: null, pgn: null, running: true, ply: 0, line: null };
+  // Reviews game number (from 1) of pgn under limit ({kind, amount}; kind
+  // "default" for the review core's own). Until a move is picked, the board
+  // follows the review's progress.
+  start(pgn, number, limit) {
+    this.review = { game: null, limit, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false, line: null };
     this.hooks.onOpen();
     this.showResults(false);
     $("review-progress").hidden = false;
     $("review-progress").value = 0;
     this.showControls();
     this.hooks.status("Reviewing the game…");
-    this.reviewer.start(pgn, limit, {
+    this.reviewer.start(pgn, number, limit, {
       onGame: (game, used) => this.onGame(game, used),
       onPosition: (record) => this.onPosition(record),
       onDone: (result) => this.onDone(result),
@@ -105,17 +108,25 @@ export class ReviewPanel {
     this.review.limit = limit;
     $("review-progress").max = game.moves.length + 1;
     this.showResults(true);
-    this.select(game.moves.length);
+    this.select(0);
   }
 
   onPosition(record) {
     const review = this.review;
     review.records[record.index] = record;
     $("review-progress").value = record.index + 1;
-    const moves = Math.ceil(review.game.moves.length / 2);
-    const done = Math.ceil(record.index / 2);
-    this.hooks.status(`Reviewing the game at ${limitText(review.limit)} a position: move ${done} of ${moves}…`);
-    this.drawGraph();
+    this.hooks.status(
+      `Reviewing the game at ${limitText(review.limit)} a position: move ${this.moveCount(record.index)} of ${this.moveCount(review.game.moves.length)}…`,
+    );
+    if (review.picked) this.drawGraph();
+    else this.select(record.index);
+  }
+
+  // The moves of the game's first plies, counted as players count them.
+  moveCount(plies) {
+    const game = this.review.game;
+    if (plies === 0) return 0;
+    return plyTurn(game.startFen, plies - 1).number - plyTurn(game.startFen, 0).number + 1;
   }
 
   onDone({ stopped, pgn, annotation }) {
@@ -128,7 +139,9 @@ export class ReviewPanel {
     this.showSummary();
     const analysed = annotation ? annotation.moves.length : 0;
     this.hooks.status(
-      stopped ? `Review stopped after ${analysed} of ${review.game.moves.length} moves.` : "Review done: pick a move on the graph or in the list.",
+      stopped
+        ? `Review stopped after ${this.moveCount(analysed)} of ${this.moveCount(review.game.moves.length)} moves.`
+        : "Review done: pick a move on the graph or in the list.",
     );
     this.select(review.ply);
   }
@@ -201,6 +214,12 @@ export class ReviewPanel {
     return ply === 0 ? game.startFen : game.moves[ply - 1].fen;
   }
 
+  // A position picked by the person: the board stays there from now on.
+  pick(ply) {
+    this.review.picked = true;
+    this.select(ply);
+  }
+
   // Shows position ply (0: the start) on the board, the graph and the list.
   select(ply) {
     const review = this.review;
@@ -212,13 +231,17 @@ export class ReviewPanel {
     this.board.setPosition(this.fenAt(review.ply), true);
     this.board.removeMarkers(MARKER_TYPE.frame);
     this.board.removeArrows();
-    if (move) this.frame(move.uci);
+    if (move) {
+      const played = { san: move.san, from: move.uci.slice(0, 2), to: move.uci.slice(2, 4), ...plyTurn(game.startFen, review.ply - 1) };
+      for (const square of movedSquares(played, game.chess960)) this.board.addMarker(MARKER_TYPE.frame, square);
+    }
     const judged = this.judged(review.ply);
     const before = review.records[review.ply - 1];
     if (judged?.mark && before?.bestUci) this.board.addArrow(ARROW_TYPE.success, before.bestUci.slice(0, 2), before.bestUci.slice(2, 4));
     this.drawGraph();
     this.showMoves();
     this.describe(review.ply);
+    this.hooks.view(review.ply, move ? move.fen : game.startFen);
   }
 
   frame(uci) {
@@ -238,7 +261,7 @@ export class ReviewPanel {
         ...plyTurn(review.game.startFen, index),
       };
     });
-    renderMoves($("moves"), moves, { selected: review.ply, onPick: (ply) => this.select(ply) });
+    renderMoves($("moves"), moves, { selected: review.ply, onPick: (ply) => this.pick(ply) });
   }
 
   // The move on the board in words: its number, mark and evaluation; for a
@@ -360,6 +383,6 @@ export class ReviewPanel {
     const ply = steppedPly(event.key, review.ply, review.game.moves.length);
     if (ply === null) return;
     event.preventDefault();
-    this.select(ply);
+    this.pick(ply);
   }
 }

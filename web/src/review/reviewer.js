@@ -11,15 +11,15 @@ export class Reviewer {
     this.nextId = 1;
   }
 
-  // Reviews the first game of pgn under limit ({kind: "default"|"movetime"|
-  // "depth"|"nodes", amount}). handlers: onGame(game, limit), onPosition(record),
+  // Reviews game number (from 1) of pgn under limit ({kind: "default"|
+  // "movetime"|"depth"|"nodes", amount}). handlers: onGame(game, limit), onPosition(record),
   // onDone({stopped, pgn, annotation}), onError(message). A new review
   // replaces a running one, whose later messages are dropped.
-  start(pgn, limit, handlers) {
+  start(pgn, number, limit, handlers) {
     if (!this.worker && !this.startWorker(handlers)) return;
     const id = this.nextId++;
     this.current = { id, handlers };
-    this.worker.postMessage({ type: "review", id, pgn, limit });
+    this.worker.postMessage({ type: "review", id, pgn, game: number, limit });
   }
 
   // Stops the running review after the position it analyses; what is done is

@@ -1,0 +1,55 @@
+// The Level menu: the engine's declared UCI_Elo range in steps of 100, each
+// number with a word a player understands, and full strength; the last level
+// chosen is remembered in the browser for the next visit.
+
+const LevelStep = 100; // Elo between two offered levels
+const StoredKey = "vell.level";
+
+// The word for a level: that of the highest band it reaches.
+const LevelWords = [
+  [0, "beginner"],
+  [800, "novice"],
+  [1100, "casual"],
+  [1400, "improving"],
+  [1600, "club"],
+  [1900, "strong club"],
+  [2100, "expert"],
+];
+
+export function levelWord(elo) {
+  let word = LevelWords[0][1];
+  for (const [from, name] of LevelWords) if (elo >= from) word = name;
+  return word;
+}
+
+// Fills select with the levels of options (the engine's, by name), when it
+// declares UCI_Elo and UCI_LimitStrength, and picks the remembered one.
+export function offerLevels(select, options) {
+  const elo = options.get("UCI_Elo");
+  if (elo && options.has("UCI_LimitStrength") && elo.min < elo.max) {
+    for (let value = elo.min; value <= elo.max; value += LevelStep) {
+      select.append(new Option(`${value} - ${levelWord(value)}`, String(value)));
+    }
+  }
+  const stored = readStored();
+  if (stored && [...select.options].some((option) => option.value === stored)) select.value = stored;
+  select.addEventListener("change", () => writeStored(select.value));
+}
+
+// Storage may be refused (a private window, a page from disk): the menu then
+// starts at full strength each time.
+function readStored() {
+  try {
+    return localStorage.getItem(StoredKey);
+  } catch {
+    return null;
+  }
+}
+
+function writeStored(value) {
+  try {
+    localStorage.setItem(StoredKey, value);
+  } catch {
+    // not remembered
+  }
+}
