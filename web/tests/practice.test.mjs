@@ -9,6 +9,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { dragMove, loadPgn, Patience, startBrowser } from "./browser.mjs";
+import { reviewAt } from "./reviewing.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const Fixture = fs.readFileSync(path.join(here, "fixtures/blunder.pgn"), "utf8");
@@ -51,10 +52,7 @@ async function tryMove(page, [from, to], san) {
 test("practice refuses the blunder with the engine's reply, accepts the best move, and sums up", { timeout: 240000 }, async () => {
   const page = await browser.openPage({ width: 1100, height: 1000 });
   await loadPgn(page, Fixture);
-  await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `depth:${ReviewDepth}`);
-  await page.selectOption("#review-limit", `depth:${ReviewDepth}`);
-  await page.click("#review-start");
-  await page.waitForFunction(() => !document.querySelector("#practice-start").disabled, null, { timeout: Patience * 3 });
+  await reviewAt(page, `depth:${ReviewDepth}`);
   // Black's mistakes at this depth, in order; the blunder is one of them.
   const mistakes = await page.$$eval("#moves .move.mark-mistake, #moves .move.mark-blunder", (moves) =>
     moves.map((m) => Number(m.dataset.ply)).filter((ply) => ply % 2 === 0),

@@ -11,6 +11,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { Chess } from "chess.js";
 import { loadPgn, Patience, startBrowser } from "./browser.mjs";
+import { reviewAt } from "./reviewing.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FixturePath = path.join(here, "fixtures/blunder.pgn");
@@ -80,11 +81,8 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   const page = await browser.openPage({ width: 1100, height: 1000 });
   await loadPgn(page, Fixture);
   assert.match(await page.textContent("#status"), /ended 1-0/);
-  // The menu's values are "kind:amount"; a depth keeps the test quick and its result fixed.
-  await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `depth:${ReviewDepth}`);
-  await page.selectOption("#review-limit", `depth:${ReviewDepth}`);
-  await page.click("#review-start");
-  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: Patience * 3 });
+  // A depth keeps the test quick and its result fixed.
+  await reviewAt(page, `depth:${ReviewDepth}`);
 
   // The graph: one point per position, and the blunder's dot where it was played.
   const points = await page.$eval("#review-graph polyline", (line) => line.getAttribute("points").trim().split(/\s+/).length);
@@ -216,10 +214,7 @@ const EqualNodes = 100000;
 test("the page marks a 20-move game as vell-tool review does at the same node limit", { timeout: 600000 }, async () => {
   const page = await browser.openPage({ width: 1100, height: 1000 });
   await loadPgn(page, Fixture);
-  await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `nodes:${EqualNodes}`);
-  await page.selectOption("#review-limit", `nodes:${EqualNodes}`);
-  await page.click("#review-start");
-  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: Patience * 9 });
+  await reviewAt(page, `nodes:${EqualNodes}`, Patience * 9);
   const marks = await page.$$eval("#moves .move", (moves) => moves.map((m) => /mark-(\w+)/.exec(m.className)?.[1] ?? null));
   const written = toolReview(FixturePath, ["--nodes", String(EqualNodes)]);
   assert.equal(marks.length, 40);

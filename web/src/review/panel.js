@@ -69,6 +69,7 @@ export class ReviewPanel {
   // "default" for the review core's own). Until a move is picked, the board
   // follows the review's progress.
   start(pgn, number, limit) {
+    this.practice.end(); // a new review ends any practice on the last one
     this.review = { game: null, limit, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false, line: null };
     this.hooks.onOpen();
     this.showResults(false);
