@@ -14,7 +14,8 @@
 #                                  where the machine cannot run 32-bit programs itself;
 #                                  xboard, the polyglot UCI adapter and a virtual X
 #                                  server to play games through a GUI; unzip and
-#                                  man-db for the package tests; and what the web job
+#                                  man-db for the package tests; pgn-extract for the
+#                                  PGN reader's tests; and what the web job
 #                                  needs, for the page's tests
 #   bash scripts/setup.sh web      building and testing Vell in the browser: emscripten,
 #                                  node and npm, Chromium, and the page's npm packages
@@ -129,6 +130,8 @@ case "$job" in
     install_32bit
     install_windows
     install -- dpkg-dev file unzip man-db
+    # A PGN reader of long standing, that the reader's tests compare with.
+    install -- pgn-extract
     # The GUI test needs only these programs, not the engines the packages recommend.
     install --no-install-recommends -- xboard polyglot xvfb xauth
     install_web

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "board/movetext.h"
@@ -15,6 +16,7 @@
 #include "movegen/perft.h"
 #include "processes.h"
 #include "tools/pgn/fen.h"
+#include "tools/review/review.h"
 
 namespace {
 
@@ -178,7 +180,11 @@ TEST(Pgn, SplitsARecordIntoTagsMovesAndResults) {
   EXPECT_EQ(tagValue(games[0], "Event"), "Say \"hi\"");
   EXPECT_EQ(tagValue(games[0], "Black"), "B");
   EXPECT_EQ(tagValue(games[0], "Round"), "");
-  EXPECT_EQ(games[0].moves, (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6!?", "Bb5"}));
+  EXPECT_EQ(games[0].moves, (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6", "Bb5"}));
+  EXPECT_EQ(games[0].nags, (std::vector<std::vector<int>>{{}, {}, {1}, {}, {5}, {}}));
+  EXPECT_EQ(games[0].variations[3],
+            (std::vector<PgnVariation>{
+                {"(", "2.", "f4", "exf4", "{gambit}", "(", "2...", "d5", ")", ")"}}));
   EXPECT_EQ(games[0].result, "1-0");
   EXPECT_EQ(games[0].finalComment, "White wins on time");
   EXPECT_EQ(games[0].syntaxError, "");
@@ -211,6 +217,7 @@ TEST(Pgn, KeepsLinesAndCommentsOfEachMove) {
   EXPECT_EQ(a.moves, (std::vector<std::string>{"e4", "e5", "Nf3", "Nc6"}));
   EXPECT_EQ(a.moveLines, (std::vector<int>{3, 3, 4, 4}));
   EXPECT_EQ(a.comments, (std::vector<std::string>{"before", "[%clk 0:03:00]", "one two", "", ""}));
+  EXPECT_EQ(a.nags, (std::vector<std::vector<int>>{{}, {}, {5}, {18}, {}}));
   EXPECT_EQ(a.firstLine, 1);
 
   EXPECT_EQ(games[1].firstLine, 6);
@@ -287,6 +294,118 @@ TEST(Pgn, ReplaysGamesAndClassifiesTheirEnd) {
       EXPECT_EQ(gameEndName(replay.end), std::string(gameEndName(c.end))) << c.pgn;
     else
       EXPECT_NE(replay.error.find(c.error), std::string::npos) << c.pgn << "\n" << replay.error;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Files as people paste them, each read to the games it holds
+
+std::string dataFile(const std::string& name) {
+  std::ifstream file(std::string(VELL_TEST_DATA_DIR) + "/pgn/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A load as one line: "game 2: 8 plies", with "; warning line 5: ..." for a
+// result in doubt, or "game 1, line 3: ..." for a game that cannot be read.
+std::string loadSummary(const GameLoad& load) {
+  const std::string game = "game " + std::to_string(load.number);
+  if (!load.ok) return game + ", line " + std::to_string(load.line) + ": " + load.error;
+  std::string text = game + ": " + std::to_string(load.game.moves.size()) + " plies";
+  if (!load.warning.empty())
+    text += "; warning line " + std::to_string(load.warningLine) + ": " + load.warning;
+  return text;
+}
+
+struct ReaderCase {
+  const char* file;
+  std::vector<std::string> loads;
+};
+
+const ReaderCase ReaderCases[] = {
+    // A "%" line right after the byte-order mark is escaped, not a move.
+    {"byte-order-mark.pgn", {"game 1: 7 plies"}},
+    // Files joined together: the second one's mark is no game's text.
+    {"joined-files.pgn", {"game 1: 2 plies", "game 2: 1 plies"}},
+    // A comment and a DOS end-of-file byte after the last game make no game.
+    {"trailing-text.pgn", {"game 1: 4 plies"}},
+    // A header without moves is a game of its own; the next keeps its tags.
+    {"tags-without-moves.pgn", {"game 1, line 1: tags without moves", "game 2: 2 plies"}},
+    {"en-passant.pgn", {"game 1: 8 plies"}},
+    // A null move stops the main line where it stands; in a variation it is read past.
+    {"null-move.pgn",
+     {"game 1, line 5: move 3. -- is a null move, which the rules do not allow",
+      "game 2: 4 plies"}},
+    // CR LF line ends, escaped quotes and backslashes, glyphs apart, "%" lines,
+    // blank lines inside a header.
+    {"pasted.pgn", {"game 1: 5 plies", "game 2: 4 plies"}},
+    {"contradicting-result.pgn",
+     {"game 1: 4 plies; warning line 5: checkmate but the result is 1-0"}},
+};
+
+TEST(Pgn, ReadsEachGameOfWhatPeoplePaste) {
+  for (const ReaderCase& c : ReaderCases) {
+    std::vector<std::string> summaries;
+    for (const GameLoad& load : loadGames(dataFile(c.file))) summaries.push_back(loadSummary(load));
+    EXPECT_EQ(summaries, c.loads) << c.file;
+  }
+}
+
+// A game as pgn-extract writes it with moves in UCI: its tags and main line.
+struct ExtractedGame {
+  std::vector<PgnTag> tags;
+  std::vector<std::string> moves;
+};
+
+std::vector<ExtractedGame> parseExtracted(const std::string& output) {
+  std::vector<ExtractedGame> games;
+  bool inMoves = false;  // the last game's movetext has begun
+  for (const std::string& line : splitLines(output)) {
+    if (startsWith(line, "[")) {
+      if (games.empty() || inMoves) games.emplace_back();
+      inMoves = false;
+      const std::vector<PgnGame> tag = readPgn(line + " *");
+      if (!tag.empty() && !tag[0].tags.empty()) games.back().tags.push_back(tag[0].tags[0]);
+      continue;
+    }
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (games.empty()) games.emplace_back();
+      inMoves = true;
+      if (word != "1-0" && word != "0-1" && word != "1/2-1/2" && word != "*")
+        games.back().moves.push_back(word);
+    }
+  }
+  return games;
+}
+
+// Every game that pgn-extract, a reader of long standing, finds in each file is
+// read here too, with the same tags and main line, and no other game is:
+// those it refuses or drops are the ones named as unreadable here.
+TEST(PgnReaderTool, ReadsTheGamesPgnExtractReads) {
+  const std::string extractor =
+      commandOutput("command -v pgn-extract || ls /usr/games/pgn-extract 2>/dev/null");
+  ASSERT_FALSE(extractor.empty())
+      << "pgn-extract is missing: bash scripts/setup.sh test installs it";
+  for (const ReaderCase& c : ReaderCases) {
+    const std::string path = std::string(VELL_TEST_DATA_DIR) + "/pgn/" + c.file;
+    const std::vector<ExtractedGame> extracted = parseExtracted(commandOutput(
+        splitLines(extractor)[0] + " -s -Wuci --nocomments --novars --nonags " + path));
+    std::vector<const GameLoad*> read;
+    const std::vector<GameLoad> loads = loadGames(dataFile(c.file));
+    for (const GameLoad& load : loads)
+      if (load.ok) read.push_back(&load);
+    ASSERT_EQ(read.size(), extracted.size()) << c.file;
+    for (size_t i = 0; i < read.size(); ++i) {
+      EXPECT_EQ(read[i]->game.uci, extracted[i].moves) << c.file << " game " << i + 1;
+      for (const PgnTag& tag : read[i]->game.tags) {
+        std::string theirs = "(none)";
+        for (const PgnTag& other : extracted[i].tags)
+          if (other.name == tag.name) theirs = other.value;
+        EXPECT_EQ(tag.value, theirs) << c.file << " game " << i + 1 << " tag " << tag.name;
+      }
+    }
   }
 }
 

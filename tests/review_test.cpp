@@ -140,6 +140,69 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   }
 }
 
+// Records for every position of game: scores as given (White's view), the
+// first move of lines[k] as the better move of position k.
+std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vector<int>& scores,
+                                          const std::vector<std::vector<std::string>>& lines) {
+  std::vector<PositionRecord> records(game.moves.size() + 1, PositionRecord{0, 1, 0, NoMove, {}, {}});
+  for (size_t k = 0; k < records.size(); ++k) {
+    records[k].score = k < scores.size() ? scores[k] : 0;
+    if (k < lines.size()) records[k].lineSan = lines[k];
+  }
+  return records;
+}
+
+// The player's "?" and the review's mistake are one NAG; the player's "$1" and
+// the review's blunder are both kept, the player's first. The review's better
+// line comes before the player's variations, and the player's comment after
+// the review's words.
+TEST(Review, KeepsThePlayersNagsAndVariationsNextToTheReviews) {
+  const std::vector<GameLoad> loads =
+      loadGames("1. e4 e5? 2. Nf3 $1 {good} (2. Bc4 Nf6) (2. d4 {the centre}) Nc6 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
+  const ReviewGame& game = loads[0].game;
+  const Annotation annotation =
+      annotateGame(game, madeUpRecords(game, {0, 0, 114, -179, -179}, {{}, {"c5"}, {"a3"}}));
+  ASSERT_EQ(annotation.moves[1].mark, Mark::Mistake);
+  ASSERT_EQ(annotation.moves[2].mark, Mark::Blunder);
+  EXPECT_TRUE(contains(annotation.pgn,
+                       "1... e5 $2 {[%eval 1.14] Mistake. c5 was best.} (1... c5) 2. Nf3 $1 $4 "
+                       "{[%eval -1.79] Blunder. a3 was best. good} (2. a3) (2. Bc4 Nf6) "
+                       "(2. d4 {the centre}) 2... Nc6"))
+      << annotation.pgn;
+
+  const std::vector<PgnGame> again = readPgn(annotation.pgn);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].nags, (std::vector<std::vector<int>>{{}, {}, {2}, {1, 4}, {}}));
+  EXPECT_EQ(again[0].variations[3].size(), 3u);
+}
+
+// PGN export keeps lines within 79 characters: a long comment breaks at its
+// blanks even after a '[' that no ']' closes, and a '{' inside a comment keeps
+// the blanks around it. Both read back as written.
+TEST(Review, WritesLongCommentsWithinTheLineWidth) {
+  std::string note = "[see";
+  for (int i = 0; i < 60; ++i) note += " word" + std::to_string(i);
+  const std::string brace = "a { b";
+  const std::vector<GameLoad> loads =
+      loadGames("1. e4 {" + note + "} e5 {" + brace + "} 2. Nf3 {[%clk 0:01:00] " + note + "} *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
+  const ReviewGame& game = loads[0].game;
+  const std::string pgn = annotateGame(game, madeUpRecords(game, {}, {})).pgn;
+  for (const std::string& line : splitLines(pgn)) EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_TRUE(contains(pgn, "[%clk 0:01:00]")) << pgn;
+
+  const std::vector<PgnGame> again = readPgn(pgn);
+  ASSERT_EQ(again.size(), 1u);
+  std::vector<std::string> comments = again[0].comments;
+  for (std::string& comment : comments)
+    for (char& c : comment)
+      if (c == '\n') c = ' ';
+  EXPECT_EQ(comments[1], "[%eval 0.00] " + note);
+  EXPECT_EQ(comments[2], "[%eval 0.00] " + brace);
+  EXPECT_EQ(comments[3], "[%eval 0.00] [%clk 0:01:00] " + note);
+}
+
 struct EvalCase {
   int score;
   const char* text;
@@ -217,6 +280,24 @@ TEST(ReviewTool, AnnotatesEveryGoodGameOfAFileAndSkipsTheBrokenOne) {
   EXPECT_TRUE(contains(annotated, "[%clk 0:02:57]")) << annotated;
   EXPECT_FALSE(contains(annotated, "[%eval 0.25]")) << annotated;  // the game's own
   EXPECT_TRUE(contains(annotated, "{Black mates} 0-1")) << annotated;
+}
+
+// Black mates but the game says 1-0: the game is reviewed as written, and
+// standard error says where its result is in doubt.
+TEST(ReviewTool, WarnsOfAResultTheFinalPositionContradicts) {
+  const std::string input = std::string(VELL_TEST_DATA_DIR) + "/pgn/contradicting-result.pgn";
+  const std::string output = testing::TempDir() + "review-contradicting.pgn";
+  int exitCode = -1;
+  const std::string errors = commandOutput(
+      toolCommand("review --depth 1 -o " + output + " " + input + " 2>&1 >/dev/null"), &exitCode);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(errors,
+            "vell-tool review: game 1, line 5: checkmate but the result is 1-0; "
+            "reviewed as written\n");
+  EXPECT_TRUE(contains(fileText(output), "Qh4# 1-0")) << fileText(output);
+  const std::vector<GameLoad> loads = loadGames(fileText(input));
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_TRUE(contains(gameJson(loads[0]), "\"warning\":\"checkmate but the result is 1-0\""));
 }
 
 TEST(ReviewTool, BadArgumentsExitWithUsage) {

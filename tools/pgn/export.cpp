@@ -3,7 +3,24 @@
 
 namespace {
 
-constexpr size_t LineWidth = 80;
+bool isCommentBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The comment's words, split at blanks, '}' left out.
+std::vector<std::string> commentWords(const std::string& comment) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : comment) {
+    if (c == '}') continue;
+    if (!isCommentBlank(c)) {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
 
 }  // namespace
 
@@ -23,7 +40,7 @@ std::string numberedMove(int moveNumber, Colour mover, bool numbered, const std:
 }
 
 void MovetextWriter::add(const std::string& word) {
-  if (text.size() > lineStart && text.size() - lineStart + 1 + word.size() > LineWidth) {
+  if (text.size() > lineStart && text.size() - lineStart + 1 + word.size() > MaxLineLength) {
     text += '\n';
     lineStart = text.size();
   } else if (text.size() > lineStart) {
@@ -32,21 +49,50 @@ void MovetextWriter::add(const std::string& word) {
   text += word;
 }
 
-void MovetextWriter::addComment(const std::string& comment) {
-  std::string word = "{";
-  int brackets = 0;
-  for (char c : comment) {
-    if (c == '}') continue;
-    brackets += (c == '[') - (c == ']');
-    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    if (!blank) {
-      word += c;
-    } else if (brackets > 0) {
-      word += ' ';
-    } else if (!word.empty() && word != "{") {
-      add(word);
-      word.clear();
-    }
+void MovetextWriter::addComment(const std::string& comment, const std::string& after) {
+  const std::vector<std::string> words = commentWords(comment);
+  if (words.empty()) {
+    add("{}" + after);
+    return;
   }
-  add(word + "}");
+  for (size_t j = 0; j < words.size();) {
+    // A command "[%name ...]" runs to the word that closes its bracket; it
+    // stays whole unless it would not fit on a line of its own.
+    size_t last = j;
+    if (words[j].compare(0, 2, "[%") == 0)
+      while (last + 1 < words.size() && words[last].find(']') == std::string::npos) ++last;
+    std::string unit = j == 0 ? "{" : "";
+    for (size_t w = j; w <= last; ++w) unit += (w > j ? " " : "") + words[w];
+    if (last + 1 == words.size()) unit += "}" + after;
+    if (last > j && unit.size() > MaxLineLength) {
+      last = j;
+      unit = (j == 0 ? "{" : "") + words[j] + (j + 1 == words.size() ? "}" + after : "");
+    }
+    add(unit);
+    j = last + 1;
+  }
+}
+
+void MovetextWriter::addVariation(const std::vector<std::string>& words) {
+  std::string opening;  // the "(" waiting for the word it opens
+  for (size_t j = 0; j < words.size(); ++j) {
+    const std::string& word = words[j];
+    if (word == "(") {
+      opening += word;
+      continue;
+    }
+    std::string closing;
+    while (j + 1 < words.size() && words[j + 1] == ")") {
+      closing += ')';
+      ++j;
+    }
+    if (word.size() >= 2 && word.front() == '{' && word.back() == '}') {
+      if (!opening.empty()) add(opening);
+      addComment(word.substr(1, word.size() - 2), closing);
+    } else {
+      add(opening + word + closing);
+    }
+    opening.clear();
+  }
+  if (!opening.empty()) add(opening);
 }

@@ -54,8 +54,26 @@ size_t readTag(const std::string& text, size_t at, PgnTag& tag) {
   return i + 1;
 }
 
-// Some editors begin a UTF-8 file with it.
+// Some editors begin a UTF-8 file with it; files joined together have it
+// further on.
 constexpr const char* ByteOrderMark = "\xEF\xBB\xBF";
+
+// DOS ends a text file with this byte.
+constexpr char DosEndOfFile = '\x1A';
+
+bool isByteOrderMark(const std::string& text, size_t at) {
+  return text.compare(at, 3, ByteOrderMark) == 0;
+}
+
+// Blanks, and the end-of-file byte, separate the words of a PGN text.
+bool isSeparator(char c) { return isBlank(c) || c == DosEndOfFile; }
+
+// True when text[at] is the first character of its line, a byte-order mark
+// before it aside: where a "%" escapes the line.
+bool atLineStart(const std::string& text, size_t at) {
+  if (at >= 3 && isByteOrderMark(text, at - 3)) at -= 3;
+  return at == 0 || text[at - 1] == '\n';
+}
 
 // A symbol of neither letters nor digits: an evaluation glyph ("+-", "=", "!?")
 // written apart from its move. Every move has one or the other ("0-0").
@@ -65,15 +83,74 @@ bool isGlyph(const std::string& symbol) {
   return true;
 }
 
+bool isNullMove(const std::string& san) { return san == "--" || san == "Z0"; }
+
+struct GlyphNag {
+  const char* glyph;
+  int nag;
+};
+
+// The glyphs people write for the common NAGs.
+constexpr GlyphNag GlyphNags[] = {{"!", 1},    {"?", 2},    {"!!", 3},   {"??", 4},   {"!?", 5},
+                                  {"?!", 6},   {"=", 10},   {"+=", 14},  {"+/=", 14}, {"=+", 15},
+                                  {"=/+", 15}, {"+/-", 16}, {"-/+", 17}, {"+-", 18},  {"-+", 19}};
+
+// The NAG a glyph stands for; 0 for none known.
+int glyphNag(const std::string& glyph) {
+  for (const GlyphNag& g : GlyphNags)
+    if (glyph == g.glyph) return g.nag;
+  return 0;
+}
+
+// The largest NAG there is.
+constexpr int MaxNag = 255;
+
+bool hasTag(const PgnGame& game, const std::string& name) {
+  for (const PgnTag& tag : game.tags)
+    if (tag.name == name) return true;
+  return false;
+}
+
+// Gives the game's per-move entries (comments, NAGs, variations) one more slot
+// than it has moves.
+void growSlots(PgnGame& game) {
+  const size_t slots = game.moves.size() + 1;
+  if (game.comments.size() < slots) game.comments.resize(slots);
+  if (game.nags.size() < slots) game.nags.resize(slots);
+  if (game.variations.size() < slots) game.variations.resize(slots);
+}
+
 // Adds a main-line comment to the move it follows (or to the game's start).
 void addComment(PgnGame& game, const std::string& comment) {
-  if (game.comments.size() < game.moves.size() + 1) game.comments.resize(game.moves.size() + 1);
+  growSlots(game);
   std::string& slot = game.comments[game.moves.size()];
   if (!slot.empty() && !comment.empty()) slot += ' ';
   slot += comment;
 }
 
-// Characters that end a movetext symbol.
+// Adds a NAG to the last move; one before the first move has nothing to mark.
+void addNag(PgnGame& game, int nag) {
+  growSlots(game);
+  if (!game.moves.empty() && nag > 0 && nag <= MaxNag) game.nags[game.moves.size()].push_back(nag);
+}
+
+// Adds a main-line move as written, its "!?"-style suffix kept as a NAG and a
+// trailing "e.p." dropped.
+void addMove(PgnGame& game, std::string san, int line) {
+  constexpr const char* EnPassantSuffix = "e.p.";
+  if (san.size() > 4 && san.compare(san.size() - 4, 4, EnPassantSuffix) == 0)
+    san.resize(san.size() - 4);
+  size_t suffix = san.size();
+  while (suffix > 0 && (san[suffix - 1] == '!' || san[suffix - 1] == '?')) --suffix;
+  const int nag = glyphNag(san.substr(suffix));
+  san.resize(suffix);
+  game.moves.push_back(san);
+  game.moveLines.push_back(line);
+  game.finalComment.clear();
+  addNag(game, nag);
+}
+
+// Characters that end a movetext symbol, besides separators.
 constexpr const char* SymbolStops = "{}()[];$\"";
 
 // Drops a leading move number ("12.", "12...") from a symbol; a bare number or
@@ -233,9 +310,10 @@ bool isDecisive(const std::string& result) { return result == "1-0" || result ==
 std::vector<PgnGame> readPgn(const std::string& text) {
   std::vector<PgnGame> games;
   PgnGame game;
-  bool started = false;  // the current game has tags, moves or comments
-  bool inMoves = false;  // its movetext has begun
-  int depth = 0;         // variation nesting
+  bool started = false;    // the current game has tags or moves
+  bool inMoves = false;    // its movetext has begun
+  int depth = 0;           // variation nesting
+  PgnVariation variation;  // the words of the main line's variation being read
   // Line numbers, counted from 1 up to text[counted] as the reading moves on.
   int line = 1;
   size_t counted = 0;
@@ -259,29 +337,37 @@ std::vector<PgnGame> readPgn(const std::string& text) {
   };
   auto finish = [&](size_t at) {
     if (depth != 0) fail("unclosed variation", at);
-    game.comments.resize(game.moves.size() + 1);
+    growSlots(game);
     games.push_back(game);
     game = PgnGame{};
     started = inMoves = false;
     depth = 0;
+    variation.clear();
   };
 
   const size_t n = text.size();
-  size_t i = text.compare(0, 3, ByteOrderMark) == 0 ? 3 : 0;
+  size_t i = 0;
   while (i < n) {
     const char c = text[i];
-    if (isBlank(c)) {
+    if (isSeparator(c)) {
       ++i;
-    } else if (c == '%' && (i == 0 || text[i - 1] == '\n')) {
+    } else if (isByteOrderMark(text, i)) {
+      i += 3;
+    } else if (c == '%' && atLineStart(text, i)) {
       while (i < n && text[i] != '\n') ++i;
     } else if (c == '{' || c == ';') {
-      begin(i);
       const size_t end = text.find(c == '{' ? '}' : '\n', i + 1);
-      if (c == '{' && end == std::string::npos) fail("unclosed comment", i);
+      if (c == '{' && end == std::string::npos) {
+        begin(i);
+        fail("unclosed comment", i);
+      }
       const size_t stop = end == std::string::npos ? n : end;
+      const std::string comment = trimmed(text.substr(i + 1, stop - i - 1));
       if (depth == 0) {
-        game.finalComment = trimmed(text.substr(i + 1, stop - i - 1));
-        addComment(game, game.finalComment);
+        game.finalComment = comment;
+        addComment(game, comment);
+      } else {
+        variation.push_back("{" + comment + "}");
       }
       i = stop + 1;
     } else if (c == '[' && depth == 0) {
@@ -289,9 +375,16 @@ std::vector<PgnGame> readPgn(const std::string& text) {
         fail("no result before the next game", i, true);
         finish(i);
       }
-      begin(i);
       PgnTag tag;
       const size_t end = readTag(text, i, tag);
+      // A tag the game already has begins the next game: the one before has
+      // tags and nothing else.
+      if (end != std::string::npos && started && hasTag(game, tag.name)) {
+        fail("tags without moves", i);
+        game.errorLine = game.firstLine;
+        finish(i);
+      }
+      begin(i);
       if (end == std::string::npos) {
         fail("malformed tag", i);
         while (i < n && text[i] != '\n') ++i;
@@ -303,38 +396,58 @@ std::vector<PgnGame> readPgn(const std::string& text) {
       begin(i);
       ++depth;
       inMoves = true;
+      variation.push_back("(");
       ++i;
     } else if (c == ')') {
-      if (depth == 0)
+      if (depth == 0) {
         fail("unbalanced ')'", i);
-      else
-        --depth;
+      } else {
+        variation.push_back(")");
+        if (--depth == 0) {
+          growSlots(game);
+          game.variations[game.moves.size()].push_back(variation);
+          variation.clear();
+        }
+      }
       ++i;
     } else if (c == '$') {
-      for (++i; i < n && std::isdigit(static_cast<unsigned char>(text[i]));) ++i;
+      const size_t start = ++i;
+      while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+      const std::string digits = text.substr(start, i - start);
+      const int nag = digits.empty() || digits.size() > 3 ? 0 : std::atoi(digits.c_str());
+      if (depth > 0) {
+        if (!digits.empty()) variation.push_back("$" + digits);
+      } else {
+        addNag(game, nag);
+      }
     } else {
       const size_t start = i;
-      while (i < n && !isBlank(text[i]) && !std::strchr(SymbolStops, text[i])) ++i;
+      while (i < n && !isSeparator(text[i]) && !std::strchr(SymbolStops, text[i])) ++i;
       if (i == start) {
+        begin(i);
         fail("unexpected character", i);
         ++i;
         continue;
       }
       begin(start);
-      if (depth > 0) continue;
       inMoves = true;
       const std::string symbol = text.substr(start, i - start);
+      if (depth > 0) {
+        variation.push_back(symbol);
+        continue;
+      }
       if (isResultMarker(symbol)) {
         game.result = symbol;
+        game.resultLine = lineAt(start);
         finish(i);
         continue;
       }
       const std::string san = withoutMoveNumber(symbol);
-      if (!san.empty() && !isGlyph(san)) {
-        game.moves.push_back(san);
-        game.moveLines.push_back(lineAt(start));
-        game.finalComment.clear();
-      }
+      if (san.empty() || san == "e.p.") continue;
+      if (isNullMove(san) || !isGlyph(san))
+        addMove(game, san, lineAt(start));
+      else
+        addNag(game, glyphNag(san));
     }
   }
   if (started) {
@@ -381,6 +494,7 @@ std::string moveToUci(const Position& pos, Move move, bool chess960) {
 SanReading readSan(Position& pos, const std::string& text) {
   std::string san = text;
   while (!san.empty() && (san.back() == '!' || san.back() == '?')) san.pop_back();
+  if (isNullMove(san)) return {SanStatus::NullMove, NoMove, std::string()};
   std::string body = san;
   while (!body.empty() && (body.back() == '+' || body.back() == '#')) body.pop_back();
 
@@ -435,6 +549,9 @@ MovePlay playRecordedMoves(const PgnGame& game, GameState& state, bool exactSan,
       case SanStatus::NonStandard:
         if (exactSan) play.error = "move " + label + " should read " + reading.detail;
         break;
+      case SanStatus::NullMove:
+        play.error = "move " + label + " is a null move, which the rules do not allow";
+        break;
     }
     if (!play.error.empty()) {
       play.errorLine = size_t(play.plies) < game.moveLines.size() ? game.moveLines[play.plies] : 0;
@@ -445,6 +562,19 @@ MovePlay playRecordedMoves(const PgnGame& game, GameState& state, bool exactSan,
     ++play.plies;
   }
   return play;
+}
+
+std::string resultConflict(const PgnGame& game, const std::string& result, GameEnd end,
+                           Colour mover) {
+  if (result.empty() || result == "*") return std::string();
+  const std::string resultTag = tagValue(game, "Result");
+  if (!resultTag.empty() && resultTag != result)
+    return "Result tag " + resultTag + " but the game ends " + result;
+  if (end == GameEnd::Checkmate && result != (mover == White ? "0-1" : "1-0"))
+    return "checkmate but the result is " + result;
+  if ((end == GameEnd::Stalemate || end == GameEnd::InsufficientMaterial) && result != "1/2-1/2")
+    return std::string(gameEndName(end)) + " but the result is " + result;
+  return std::string();
 }
 
 GameReplay replayGame(const PgnGame& game) {
@@ -472,7 +602,6 @@ GameReplay replayGame(const PgnGame& game) {
   const Position& pos = state.pos;
 
   replay.end = endOfGame(state);
-  const Colour mover = Colour(pos.sideToMove);
   const std::string& result = game.result;
 
   // A repetition or fifty-move draw has to be claimed; a game that went on to
@@ -481,18 +610,9 @@ GameReplay replayGame(const PgnGame& game) {
       isDecisive(result))
     replay.end = GameEnd::Other;
 
-  const std::string resultTag = tagValue(game, "Result");
-  if (result == "*") {
-    replay.error = "unfinished game (*)";
-  } else if (!resultTag.empty() && resultTag != result) {
-    replay.error = "Result tag " + resultTag + " but the game ends " + result;
-  } else if (replay.end == GameEnd::Checkmate && result != (mover == White ? "0-1" : "1-0")) {
-    replay.error = "checkmate but the result is " + result;
-  } else if ((replay.end == GameEnd::Stalemate || replay.end == GameEnd::InsufficientMaterial) &&
-             result != "1/2-1/2") {
-    replay.error = std::string(gameEndName(replay.end)) + " but the result is " + result;
-  } else {
-    replay.ok = true;
-  }
+  replay.error = result == "*" ? "unfinished game (*)"
+                               : resultConflict(game, result, replay.end, Colour(pos.sideToMove));
+  if (!replay.error.empty()) replay.errorLine = game.resultLine;
+  replay.ok = replay.error.empty();
   return replay;
 }

@@ -14,24 +14,40 @@ struct PgnTag {
   std::string value;
 };
 
+// A variation as its words: "(" and ")" (nested ones too), moves and move
+// numbers as written, NAGs as "$n", and comments as "{text}".
+using PgnVariation = std::vector<std::string>;
+
 // One game as read, before any move is checked. Lines count from 1.
 struct PgnGame {
   std::vector<PgnTag> tags;
-  std::vector<std::string> moves;  // main-line SAN; move numbers, NAGs and variations left out
-  std::vector<int> moveLines;      // the line each move stands on
-  // Main-line comments: [0] those before the first move, [k] those after move k,
-  // several joined by a space. One more entry than moves.
+  // Main-line SAN, without move numbers and without "!?"-style suffixes (kept
+  // as NAGs) or an "e.p." after an en-passant capture. A null move reads as "--".
+  std::vector<std::string> moves;
+  std::vector<int> moveLines;  // the line each move stands on
+  // What the main line holds besides its moves, by the move it follows: [0]
+  // before the first move, [k] after move k. One more entry than moves each.
+  // Comments: several joined by a space.
   std::vector<std::string> comments;
+  // NAGs, "$n" as n, glyphs ("!?", "+-") as their numbers; [0] stays empty.
+  std::vector<std::vector<int>> nags;
+  // The variations that stand for move k, in the order written.
+  std::vector<std::vector<PgnVariation>> variations;
   std::string result;        // the closing marker "1-0", "0-1", "1/2-1/2" or "*"; empty if none
   std::string finalComment;  // the last main-line comment before the marker
   std::string syntaxError;   // the first problem of the text; empty when it reads cleanly
   int firstLine = 0;         // where the game begins
   int errorLine = 0;         // where the syntax error was found
+  int resultLine = 0;        // where the result marker stands, 0 without one
   // The one problem is the missing result marker: the moves are all there.
   bool onlyResultMissing = false;
 };
 
-// Every game of a PGN text, in order.
+// Every game of a PGN text, in order. A game begins with a tag pair or a move;
+// text that begins neither (a comment, an end-of-file byte 0x1A, a byte-order
+// mark, an escaped "%" line) makes no game. Tags followed by no movetext are
+// a game of their own, with an error, when the next game's tags follow: a tag
+// name that comes again begins the next game.
 std::vector<PgnGame> readPgn(const std::string& text);
 
 // The value of the game's tag, or an empty text when it has none.
@@ -52,7 +68,7 @@ std::string moveToSan(Position& pos, Move move);
 // own rook ("e1h1"). Written from pos alone, so that threads may share it.
 std::string moveToUci(const Position& pos, Move move, bool chess960);
 
-enum class SanStatus { Matched, Malformed, Illegal, Ambiguous, NonStandard };
+enum class SanStatus { Matched, Malformed, Illegal, Ambiguous, NonStandard, NullMove };
 
 struct SanReading {
   SanStatus status;
@@ -61,7 +77,8 @@ struct SanReading {
 };
 
 // Reads a SAN text against the legal moves of pos. Trailing "!" and "?" marks
-// are allowed; anything else must be exactly the SAN of one legal move.
+// are allowed; anything else must be exactly the SAN of one legal move. A null
+// move ("--", "Z0") is told apart: it passes the turn, which no rule allows.
 SanReading readSan(Position& pos, const std::string& san);
 
 // Sets state to where the game starts: its FEN tag's position (the start
@@ -86,8 +103,15 @@ struct GameReplay {
   std::string error;  // the first problem found, when not ok
   int plies;          // moves played before the end or the first bad move
   GameEnd end;        // how the final position ends the game, by the rules where they decide
-  int errorLine;      // the line of the text where the problem is, 0 when not ok for the result
+  int errorLine;      // the line of the text where the problem is (for the result, its marker's)
 };
+
+// What is wrong with result ("1-0", "0-1", "1/2-1/2"; "*" and "" pass) for
+// the game whose final position end classifies, mover to move there: a Result
+// tag that says otherwise, a mate won by the other side, a stalemate or dead
+// position not drawn. Empty when nothing is.
+std::string resultConflict(const PgnGame& game, const std::string& result, GameEnd end,
+                           Colour mover);
 
 // Plays the game from its FEN tag's position (or the start position), as
 // Chess960 when its Variant tag says so, and checks that the result is a

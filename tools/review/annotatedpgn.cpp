@@ -1,6 +1,8 @@
 // The reviewed game as PGN: its tags (the seven required ones first), a comment
 // that sums up each side, and each analysed move with its evaluation, its mark
-// and, for a mistake or a blunder, the better line as a variation.
+// and, for a mistake or a blunder, the better line as a variation, next to the
+// player's own NAGs, comments and variations.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -102,14 +104,21 @@ std::string moveComment(const ReviewGame& game, const std::vector<PositionRecord
 }
 
 // The better line as a variation of move k: "(12... Nxd4 13. Qxd4 ...)".
-void addVariation(MovetextWriter& movetext, const ReviewGame& game, size_t k,
-                  const std::vector<std::string>& line) {
+void addBetterLine(MovetextWriter& movetext, const ReviewGame& game, size_t k,
+                   const std::vector<std::string>& line) {
+  std::vector<std::string> words = {"("};
   for (size_t j = 0; j < line.size(); ++j) {
     const int ply = int(game.firstSide) + int(k - 1 + j);
-    const std::string move =
-        numberedMove(game.firstMoveNumber + ply / 2, Colour(ply % 2), j == 0, line[j]);
-    movetext.add((j == 0 ? "(" : "") + move + (j + 1 == line.size() ? ")" : ""));
+    words.push_back(numberedMove(game.firstMoveNumber + ply / 2, Colour(ply % 2), j == 0, line[j]));
   }
+  words.push_back(")");
+  movetext.addVariation(words);
+}
+
+// The entry of move k in one of the game's per-move lists, empty when it has none.
+template <typename T>
+T entryOf(const std::vector<T>& entries, size_t k) {
+  return k < entries.size() ? entries[k] : T{};
 }
 
 }  // namespace
@@ -126,16 +135,25 @@ std::string annotatedPgn(const ReviewGame& game, const std::vector<PositionRecor
     movetext.add(
         numberedMove(game.firstMoveNumber + ply / 2, Colour(ply % 2), numbered, game.san[k - 1]));
     numbered = false;
+    // The player's NAGs, then the review's mark unless the player gave the same.
+    const std::vector<int> nags = entryOf(game.nags, k);
+    for (int nag : nags) movetext.add("$" + std::to_string(nag));
     const Mark mark = k <= annotation.moves.size() ? annotation.moves[k - 1].mark : Mark::None;
-    if (mark != Mark::None) movetext.add("$" + std::to_string(markNag(mark)));
+    if (mark != Mark::None && std::find(nags.begin(), nags.end(), markNag(mark)) == nags.end())
+      movetext.add("$" + std::to_string(markNag(mark)));
     const std::string comment = moveComment(game, records, annotation, k);
     if (!comment.empty()) {
       movetext.addComment(comment);
       numbered = true;
     }
+    // The review's better line, then the player's variations.
     if ((mark == Mark::Mistake || mark == Mark::Blunder) &&
         !annotation.moves[k - 1].betterLine.empty()) {
-      addVariation(movetext, game, k, annotation.moves[k - 1].betterLine);
+      addBetterLine(movetext, game, k, annotation.moves[k - 1].betterLine);
+      numbered = true;
+    }
+    for (const PgnVariation& variation : entryOf(game.variations, k)) {
+      movetext.addVariation(variation);
       numbered = true;
     }
   }

@@ -176,6 +176,11 @@ int reviewCommand(int argc, char** argv) {
       ++skipped;
       continue;
     }
+    if (!load.warning.empty()) {
+      progress.clear();
+      std::fprintf(stderr, "vell-tool review: game %d, line %d: %s; reviewed as written\n",
+                   load.number, load.warningLine, load.warning.c_str());
+    }
     ++progress.game;
     const std::vector<PositionRecord> records = analyseGame(load, settings.limit, progress);
     std::fputs(annotateGame(load.game, records).pgn.c_str(), out);

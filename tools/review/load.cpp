@@ -64,7 +64,7 @@ void describeMoves(const PgnGame& pgn, ReviewGame& game, GameState& state) {
 }
 
 GameLoad loadGame(const PgnGame& pgn, int number, GameState& state) {
-  GameLoad load{number, false, ReviewGame{}, std::string(), pgn.firstLine};
+  GameLoad load{number, false, ReviewGame{}, std::string(), pgn.firstLine, std::string(), 0};
   if (!pgn.syntaxError.empty() && !pgn.onlyResultMissing) {
     load.error = pgn.syntaxError;
     load.line = pgn.errorLine;
@@ -91,8 +91,13 @@ GameLoad loadGame(const PgnGame& pgn, int number, GameState& state) {
   game.firstMoveNumber = fen.empty() ? 1 : fullMoveNumber(fen);
   describeMoves(pgn, game, state);
   for (const std::string& comment : pgn.comments) game.comments.push_back(withoutEvals(comment));
+  game.nags = pgn.nags;
+  game.variations = pgn.variations;
   const std::string resultTag = tagValue(pgn, "Result");
   game.result = !pgn.result.empty() ? pgn.result : isResult(resultTag) ? resultTag : "*";
+  // The moves were played on state: it holds the final position.
+  load.warning = resultConflict(pgn, game.result, endOfGame(state), Colour(state.pos.sideToMove));
+  if (!load.warning.empty()) load.warningLine = pgn.resultLine ? pgn.resultLine : pgn.firstLine;
   load.ok = true;
   return load;
 }

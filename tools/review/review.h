@@ -56,6 +56,10 @@ struct ReviewGame {
   // The game's own main-line comments, [0] before the first move, [k] after
   // move k, with any "[%eval ...]" left out (the review writes its own).
   std::vector<std::string> comments;
+  // The player's own NAGs and variations of move k, [k] (one more than moves;
+  // [0] empty), as the reader gives them: the annotated game keeps them.
+  std::vector<std::vector<int>> nags;
+  std::vector<std::vector<PgnVariation>> variations;
   std::string result;  // "1-0", "0-1", "1/2-1/2" or "*" (also for a game without one)
 };
 
@@ -66,6 +70,11 @@ struct GameLoad {
   ReviewGame game;    // when ok
   std::string error;  // when not: what is wrong, e.g. "move 12. Qxf7 matches no legal move"
   int line;           // and the line of the text where it is (from 1)
+  // When ok: a result that the final position or the Result tag contradicts,
+  // e.g. "checkmate but the result is 1-0" (the game is reviewed as written),
+  // and the line of its result marker; else empty.
+  std::string warning;
+  int warningLine;
 };
 
 // Reads every game of a PGN text. Comments, NAGs, variations, escaped lines and
@@ -220,6 +229,7 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //
 // gameJson:   {"number", "ok": true, "tags": {name: value}, "chess960", "startFen",
 //              "firstSide": "white"|"black", "firstMoveNumber", "result",
+//              "warning": the load's warning or null,
 //              "moves": [{"ply", "san", "uci", "fen"}]}
 //              (ply from 1; fen: the position after the move), or for a game
 //              that cannot be reviewed {"number", "ok": false, "error", "line"}

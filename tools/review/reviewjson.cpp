@@ -123,6 +123,8 @@ std::string gameJson(const GameLoad& load) {
   json.integer(game.firstMoveNumber);
   json.key("result");
   json.string(game.result);
+  json.key("warning");
+  json.stringOrNull(load.warning);
   json.key("moves");
   json.beginArray();
   for (size_t k = 1; k <= game.moves.size(); ++k) {

@@ -36,7 +36,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewLoad(const char* pgn, int 
   prepareTables();
   std::vector<GameLoad> loads = loadGames(pgn);
   if (number < 1 || size_t(number) > loads.size())
-    loaded = GameLoad{number, false, ReviewGame{}, "no such game in the text", 1};
+    loaded = GameLoad{number, false, ReviewGame{}, "no such game in the text", 1, std::string(), 0};
   else
     loaded = std::move(loads[size_t(number) - 1]);
   const size_t positions = loaded.ok ? loaded.game.moves.size() + 1 : 0;

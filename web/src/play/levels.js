@@ -1,6 +1,6 @@
-// The Level menu: the engine's declared UCI_Elo range in steps of 100, each
-// number with a word a player understands, and full strength; the last level
-// chosen is remembered in the browser for the next visit.
+// The Level menu: the engine's declared UCI_Elo range in steps of 100 up to
+// its top, each number with a word a player understands, and full strength;
+// the last level chosen is remembered in the browser for the next visit.
 
 const LevelStep = 100; // Elo between two offered levels
 const StoredKey = "vell.level";
@@ -27,9 +27,9 @@ export function levelWord(elo) {
 export function offerLevels(select, options) {
   const elo = options.get("UCI_Elo");
   if (elo && options.has("UCI_LimitStrength") && elo.min < elo.max) {
-    for (let value = elo.min; value <= elo.max; value += LevelStep) {
-      select.append(new Option(`${value} - ${levelWord(value)}`, String(value)));
-    }
+    const values = [];
+    for (let value = elo.min; value < elo.max; value += LevelStep) values.push(value);
+    for (const value of [...values, elo.max]) select.append(new Option(`${value} - ${levelWord(value)}`, String(value)));
   }
   const stored = readStored();
   if (stored && [...select.options].some((option) => option.value === stored)) select.value = stored;

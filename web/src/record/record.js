@@ -25,20 +25,23 @@ export class Record {
     this.text = text;
     this.players = players(entry.tags);
     this.event = tagValue(entry.tags, "Event");
+    // A result that the game contradicts (the reader's warning), kept as written.
+    this.warning = entry.warning ? `${entry.warning} (line ${entry.warningLine})` : null;
   }
 
   // The board's label of side ("w" or "b"): the player's name, and the colour.
   label(side) {
     const colour = side === "w" ? "White" : "Black";
     const name = this.players[side];
-    return name ? `${name} (${colour})` : colour;
+    return name && name !== colour ? `${name} (${colour})` : colour;
   }
 
   // The page's status for the record.
   status() {
     const { w, b } = this.players;
-    const who = w || b ? `${w ?? "?"} – ${b ?? "?"}: ` : "";
     const end = this.result === "*" ? "the game is unfinished (*)" : `the game ended ${this.result}`;
-    return `${who}${end}. Step through it, review it, or play on from a move.`;
+    const said = w || b ? `${w ?? "?"} – ${b ?? "?"}: ${end}` : end.charAt(0).toUpperCase() + end.slice(1);
+    const warning = this.warning ? ` Note: ${this.warning}.` : "";
+    return `${said}.${warning} Step through it, review it, or play on from a move.`;
   }
 }
