@@ -6,11 +6,11 @@
 // end sums up what was found and what was missed.
 //
 // Its state is on #practice as data-state, for the page and its tests:
-// "asking" (waiting for a move), "judging", "refused", "found", "shown" (the
-// best line, after giving up), "done" (the summary); data-tried holds the SAN
-// of the last move judged.
+// "turning" (to the next mistake), "asking" (waiting for a move), "judging",
+// "refused", "found", "shown" (the best line, after giving up), "done" (the
+// summary); data-tried holds the SAN of the last move judged.
 import { ARROW_TYPE } from "../../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
-import { COLOR, INPUT_EVENT_TYPE } from "../../vendor/cm-chessboard/src/Chessboard.js";
+import { INPUT_EVENT_TYPE } from "../../vendor/cm-chessboard/src/Chessboard.js";
 import { MARKER_TYPE } from "../../vendor/cm-chessboard/src/extensions/markers/Markers.js";
 import { Chess960Game } from "../games/chess960.js";
 import { numberedLine, plyTurn } from "../games/numbering.js";
@@ -41,7 +41,7 @@ export class Practice {
   constructor(board, hooks) {
     this.board = board;
     this.hooks = hooks;
-    this.run = null; // {game, records, items, at, results, position, orientation}
+    this.run = null; // {game, records, items, at, results, position}
     $("practice-best").addEventListener("click", () => this.showBest());
     $("practice-next").addEventListener("click", () => this.next());
     $("practice-end").addEventListener("click", () => this.end());
@@ -55,7 +55,7 @@ export class Practice {
   // records (recordJson by position) and annotation (annotation.json).
   start({ game, records, annotation }, side) {
     const items = mistakesOf(annotation, side);
-    this.run = { game, records, items, at: -1, results: [], position: null, orientation: this.board.getOrientation() };
+    this.run = { game, records, items, at: -1, results: [], position: null };
     $("practice").hidden = false;
     if (items.length === 0) {
       this.setState("done");
@@ -70,11 +70,9 @@ export class Practice {
   // Leaves practice; the page shows the review again.
   end() {
     if (!this.run) return;
-    const orientation = this.run.orientation;
     this.run = null;
     $("practice").hidden = true;
     this.board.removeArrows();
-    this.board.setOrientation(orientation);
     this.hooks.onEnd();
   }
 
@@ -94,23 +92,24 @@ export class Practice {
   showButtons() {
     const state = this.state;
     $("practice-best").hidden = state === "done" || state === "found" || state === "shown";
-    $("practice-best").disabled = state === "judging";
+    const busy = state === "judging" || state === "turning";
+    $("practice-best").disabled = busy;
     $("practice-next").hidden = state === "done";
     $("practice-next").textContent = state === "found" || state === "shown" ? "Next" : "Skip";
-    $("practice-next").disabled = state === "judging";
+    $("practice-next").disabled = busy;
   }
 
   // The next mistake, or the summary after the last.
   async next() {
     const run = this.run;
     if (run.at >= 0 && !run.results[run.at]) run.results[run.at] = "missed";
+    this.setState("turning");
     run.at++;
     if (run.at >= run.items.length) return this.summarise();
     const item = this.item();
     run.position = await this.positionBefore(item.ply);
     if (this.run !== run) return;
     const mover = run.position.turn();
-    await this.board.setOrientation(mover === "w" ? COLOR.white : COLOR.black);
     await this.showPosition();
     if (this.run !== run) return;
     const side = mover === "w" ? "White" : "Black";

@@ -160,7 +160,7 @@ export class EvalGraph {
     this.tip.hidden = false;
     const share = (this.x(ply) / Width) * 100;
     this.tip.style.left = `${share.toFixed(1)}%`;
-    this.tip.classList.toggle("tip-left", share > 60);
+    this.tip.classList.toggle("tip-left", share > 50); // the tooltip opens towards the wider side
   }
 
   hideTip() {
