@@ -105,6 +105,27 @@ describe("playing", () => {
     await page.close();
   });
 
+  test("the Level menu names each level in words and remembers the one chosen", { timeout: 120000 }, async (t) => {
+    const page = await browser.openPage();
+    const levels = await page.$$eval("#level option", (options) => options.map((o) => [o.value, o.textContent]));
+    if (levels.length < 2) {
+      t.skip("the engine declares no UCI_Elo, so the page offers full strength only");
+      await page.close();
+      return;
+    }
+    assert.deepEqual(levels[0], ["full", "Full strength"]);
+    const elos = levels.slice(1).map(([value, text]) => {
+      assert.match(text, new RegExp(`^${value} - [a-z ]+$`));
+      return Number(value);
+    });
+    assert.deepEqual(elos, [...elos].sort((a, b) => a - b), "from the weakest up");
+    await page.selectOption("#level", levels[2][0]);
+    await page.reload();
+    await page.waitForSelector("body[data-engine='idle']", { timeout: Patience });
+    assert.equal(await page.inputValue("#level"), levels[2][0]);
+    await page.close();
+  });
+
   test("at the lowest level Vell's replies are legal and the game goes on to its end", { timeout: 600000 }, async (t) => {
     const page = await browser.openPage();
     const levels = await page.$$eval("#level option", (options) => options.map((o) => o.value));
