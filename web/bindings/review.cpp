@@ -16,9 +16,10 @@ GameLoad loaded;
 std::vector<PositionRecord> records;
 std::vector<bool> analysed;
 
-// The limit kinds as the worker numbers them.
+// The limit kinds as the worker numbers them, and their names in its messages.
 constexpr ReviewLimit::Kind LimitKinds[] = {ReviewLimit::Kind::MoveTime, ReviewLimit::Kind::Depth,
                                             ReviewLimit::Kind::Nodes};
+constexpr const char* LimitNames[] = {"movetime", "depth", "nodes"};
 
 // Positions 0..n-1 analysed: the records the annotation may use.
 size_t analysedPrefix() {
@@ -46,10 +47,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewLoad(const char* pgn, int 
 
 // Analyses position index (0: the start) of the loaded game under the limit
 // kind (0 move time in ms, 1 depth, 2 nodes) and amount, as the review core
-// does (first is no longer needed: every search starts from an empty table).
+// does; each position is searched afresh, so any order gives the same records.
 // The position's recordJson, or null for a position the game lacks.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewAnalyse(int index, int kind, double amount,
-                                                              int /*first*/) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewAnalyse(int index, int kind, double amount) {
   if (index < 0 || size_t(index) >= records.size() || kind < 0 || kind > 2) return replyText("null");
   const ReviewLimit limit{LimitKinds[kind], int64_t(amount)};
   records[size_t(index)] = analysePosition(loaded.game, index, limit);
@@ -69,4 +69,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewAnnotate() {
   JsonWriter pgn;
   pgn.string(annotation.pgn);
   return replyText("{\"pgn\":" + pgn.text + ",\"annotation\":" + annotation.json + "}");
+}
+
+// The limit `vell-tool review` takes when given none, which the page offers as
+// its default: {"kind": "movetime"|"depth"|"nodes", "amount"}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewDefaultLimit() {
+  size_t kind = 0;
+  while (LimitKinds[kind] != DefaultReviewLimit.kind) ++kind;
+  JsonWriter json;
+  json.beginObject();
+  json.key("kind");
+  json.string(LimitNames[kind]);
+  json.key("amount");
+  json.integer(DefaultReviewLimit.amount);
+  json.endObject();
+  return replyText(json.text);
+}
+
+// Judges uciMove, tried instead of the move played from position index of the
+// loaded game, under the limit kind and amount (as vellReviewAnalyse takes
+// them), as the review judges a played move: the core's candidateJson, or null
+// for a position the game lacks.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewJudge(int index, const char* uciMove, int kind,
+                                                            double amount) {
+  if (index < 0 || size_t(index) >= records.size() || kind < 0 || kind > 2) return replyText("null");
+  const ReviewLimit limit{LimitKinds[kind], int64_t(amount)};
+  return replyText(candidateJson(judgeCandidate(loaded.game, index, uciMove, limit)));
 }

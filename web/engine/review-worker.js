@@ -1,10 +1,17 @@
 // The review's Web Worker: loads vell-games.js (beside this file) and reviews
 // one game at a time, one position per task, so that a "stop" message gets in
-// between two positions. Messages in: {type: "review", id, pgn, game (its
-// number in pgn, from 1), limit: {kind: "movetime"|"depth"|"nodes", amount}} and {type: "stop", id}. Messages out,
-// each with the review's id: {type: "game", game}, {type: "position", record}
-// for each position in order, then {type: "done", stopped, pgn, annotation},
-// or {type: "error", message}.
+// between two positions; after a review it judges the moves tried in practice
+// on that game. Messages in:
+//   {type: "review", id, pgn, game (its number in pgn, from 1),
+//    limit: {kind: "default"|"movetime"|"depth"|"nodes", amount}}
+//   {type: "stop", id}
+//   {type: "judge", id, index, uci, limit}: uci tried instead of the move
+//     played from position index of the game last reviewed
+// Messages out, each with the message's id: {type: "game", game, limit} (the
+// limit the review runs at, the default one resolved), {type: "position",
+// record} for each position in order, then {type: "done", stopped, pgn,
+// annotation}; {type: "verdict", verdict} for a judged move; or {type:
+// "error", message}.
 "use strict";
 
 const LimitKinds = { movetime: 0, depth: 1, nodes: 2 };
@@ -25,14 +32,20 @@ function call(module, name, types, args) {
   return JSON.parse(module.ccall(name, "string", types, args));
 }
 
+// The limit as the core takes it: "default" is `vell-tool review`'s own.
+function resolvedLimit(module, limit) {
+  return limit.kind === "default" ? call(module, "vellReviewDefaultLimit", [], []) : limit;
+}
+
 function start(module, { id, pgn, game: number, limit }) {
   const game = call(module, "vellReviewLoad", ["string", "number"], [pgn, number || 1]);
   if (!game.ok) {
     postMessage({ type: "error", id, message: `the game cannot be reviewed: ${game.error}` });
     return;
   }
-  postMessage({ type: "game", id, game });
-  review = { id, next: 0, count: game.moves.length + 1, kind: LimitKinds[limit.kind], amount: limit.amount, stopped: false };
+  const used = resolvedLimit(module, limit);
+  postMessage({ type: "game", id, game, limit: used });
+  review = { id, next: 0, count: game.moves.length + 1, kind: LimitKinds[used.kind], amount: used.amount, stopped: false };
   setTimeout(() => step(module), 0);
 }
 
@@ -44,8 +57,7 @@ function step(module) {
     finish(module);
     return;
   }
-  const first = r.next === 0 ? 1 : 0;
-  const record = call(module, "vellReviewAnalyse", ["number", "number", "number", "number"], [r.next, r.kind, r.amount, first]);
+  const record = call(module, "vellReviewAnalyse", ["number", "number", "number"], [r.next, r.kind, r.amount]);
   postMessage({ type: "position", id: r.id, record });
   r.next++;
   setTimeout(() => step(module), 0);
@@ -63,15 +75,22 @@ function finish(module) {
   }
 }
 
+function judge(module, { id, index, uci, limit }) {
+  const used = resolvedLimit(module, limit);
+  const verdict = call(module, "vellReviewJudge", ["number", "string", "number", "number"], [index, uci, LimitKinds[used.kind], used.amount]);
+  postMessage(verdict ? { type: "verdict", id, verdict } : { type: "error", id, message: `${uci} cannot be judged here` });
+}
+
 onmessage = (event) => {
   const message = event.data;
   if (message.type === "stop") {
     if (review && review.id === message.id) review.stopped = true;
     return;
   }
-  if (message.type !== "review") return;
+  if (message.type !== "review" && message.type !== "judge") return;
   modulePromise.then(
     (module) => {
+      if (message.type === "judge") return judge(module, message);
       if (!review) return start(module, message);
       review.stopped = true; // one review at a time: the new one follows
       waiting = message;

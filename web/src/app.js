@@ -111,6 +111,7 @@ function humanMayMove() {
 }
 
 function onBoardInput(event) {
+  if (review.active) return review.boardInput(event);
   switch (event.type) {
     case INPUT_EVENT_TYPE.moveInputStarted: {
       if (!humanMayMove()) return false;

@@ -13,7 +13,8 @@ export function markWord(mark) {
   return MarkWords[mark] || "";
 }
 
-// moves: [{san, color, number, mark}], the move at index i being ply i + 1.
+// moves: [{san, color, number, mark, evaluation}], the move at index i being
+// ply i + 1; evaluation, when given, is written after the move.
 // selected: the ply whose move to highlight (0 for none); onPick(ply), when
 // given, makes the moves buttons of a sort.
 export function renderMoves(list, moves, { selected = 0, onPick = null } = {}) {
@@ -40,6 +41,12 @@ export function renderMoves(list, moves, { selected = 0, onPick = null } = {}) {
       symbol.className = "nag";
       symbol.textContent = markSymbol(move.mark);
       entry.append(symbol);
+    }
+    if (move.evaluation) {
+      const evaluation = document.createElement("span");
+      evaluation.className = "eval";
+      evaluation.textContent = move.evaluation;
+      entry.append(evaluation);
     }
     if (index + 1 === selected) entry.classList.add("selected");
     if (onPick) {

@@ -11,6 +11,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { Chess } from "chess.js";
 import { loadPgn, Patience, startBrowser } from "./browser.mjs";
+import { reviewAt } from "./reviewing.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FixturePath = path.join(here, "fixtures/blunder.pgn");
@@ -19,7 +20,7 @@ const WebTool = process.env.VELL_WEB_TOOL || path.resolve(here, "../../build-web
 const GamesModule = process.env.VELL_WEB_GAMES || path.resolve(here, "../../build-web/vell-games.js");
 const ReviewDepth = 6; // plies a position: enough to see the blunder, and quick
 const BlunderPly = 24; // 12... Nh5??, which drops the knight to 13. Nxh5
-const BetterMove = "e8f8"; // 12... Rf8, the engine's choice at that depth
+const BetterMove = "d6d5"; // 12... d5, the engine's choice at that depth
 
 let browser;
 before(async () => {
@@ -58,7 +59,7 @@ async function coreAnnotatedPgn(pgn, depth) {
   const call = (name, types, args) => JSON.parse(module.ccall(name, "string", types, args));
   const game = call("vellReviewLoad", ["string", "number"], [pgn, 1]);
   for (let index = 0; index <= game.moves.length; index++) {
-    call("vellReviewAnalyse", ["number", "number", "number", "number"], [index, 1, depth, index === 0 ? 1 : 0]);
+    call("vellReviewAnalyse", ["number", "number", "number"], [index, 1, depth]);
   }
   return call("vellReviewAnnotate", [], []).pgn;
 }
@@ -80,11 +81,8 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   const page = await browser.openPage({ width: 1100, height: 1000 });
   await loadPgn(page, Fixture);
   assert.match(await page.textContent("#status"), /ended 1-0/);
-  // The menu's values are "kind:amount"; a depth keeps the test quick and its result fixed.
-  await page.$eval("#review-limit", (select, value) => select.add(new Option("test", value)), `depth:${ReviewDepth}`);
-  await page.selectOption("#review-limit", `depth:${ReviewDepth}`);
-  await page.click("#review-start");
-  await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: Patience * 3 });
+  // A depth keeps the test quick and its result fixed.
+  await reviewAt(page, `depth:${ReviewDepth}`);
 
   // The graph: one point per position, and the blunder's dot where it was played.
   const points = await page.$eval("#review-graph polyline", (line) => line.getAttribute("points").trim().split(/\s+/).length);
@@ -103,7 +101,29 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   await page.click(`#review-graph circle.mark-blunder`);
   await waitForPly(page, BlunderPly);
   assert.equal(await page.locator(`#board [data-arrow='${BetterMove}']`).count(), 1, "the better move's arrow");
-  assert.match(await page.textContent("#review-move"), /^12… Nh5\?\? .*Blunder: Rf8 was better/);
+  assert.match(await page.textContent("#review-move"), /^12… Nh5\?\? \([-+]\d+\.\d\d\) Blunder\.$/);
+  // The better move with its evaluation and line, whose moves step the board
+  // through it: its first move shows the pawn on d5.
+  assert.match(await page.textContent("#review-better"), /^Better: 12… d5 \([-+]\d+\.\d\d\)\. Line: 12… d5 13\. \S+/);
+  await page.click("#review-better .line-move[data-step='0']");
+  await page.waitForSelector("#board [data-square='d5'][data-piece='bp']", { timeout: Patience });
+  await page.keyboard.press("ArrowRight");
+  await page.waitForSelector("#review-better .line-move[data-step='1'].selected", { timeout: Patience });
+  await page.click(`#review-graph circle.mark-blunder`);
+  await waitForPly(page, BlunderPly);
+  // The tooltip names the move, its evaluation and mark, on hover and on focus.
+  await page.hover(`#review-graph circle.mark-blunder`);
+  await page.waitForSelector("#review-tip:not([hidden])", { timeout: Patience });
+  assert.match(await page.textContent("#review-tip"), /^12… Nh5\?\? {2}[-+]\d+\.\d\d {2}Blunder$/);
+  await page.mouse.move(0, 0);
+  await page.focus("#review-graph");
+  await page.keyboard.press("ArrowRight");
+  await page.waitForFunction(() => /^13\. Nxh5/.test(document.querySelector("#review-tip").textContent), null, { timeout: Patience });
+  await page.keyboard.press("ArrowLeft");
+  // The move list shows each move's evaluation on request.
+  await page.check("#review-evals");
+  assert.equal(await page.locator("#moves .move .eval").count(), 40);
+  await page.focus("#review-graph");
   // The arrow keys step through the game; the arrow goes with the marked move.
   await page.keyboard.press("ArrowLeft");
   await waitForPly(page, BlunderPly - 1);
@@ -118,7 +138,7 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   await page.waitForFunction(() => /copied/.test(document.querySelector("#status").textContent), null, { timeout: Patience });
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.equal(copied, await coreAnnotatedPgn(Fixture, ReviewDepth));
-  assert.match(copied, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. Rf8 was best\.\}\s\(12\.\.\. Rf8\s/);
+  assert.match(copied, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. d5 was best\.\}\s\(12\.\.\. d5\s/);
   const written = execFileSync(process.execPath, [WebTool, "review", "--depth", String(ReviewDepth), FixturePath], {
     encoding: "utf8",
     maxBuffer: 1 << 22,
@@ -162,6 +182,82 @@ test("a stopped review keeps the positions it has analysed, and the board stays 
   // (The placement and the side to move: the two rules write en passant squares differently.)
   const [placement, side] = (await page.textContent("#fen-output")).trim().split(" ");
   assert.deepEqual([placement, side], replay.fen().split(" ").slice(0, 2));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The marks of an annotated PGN's main line, by ply: "inaccuracy", "mistake",
+// "blunder" or null, from the NAGs after its moves (comments and variations
+// left out).
+function marksOfPgn(pgn) {
+  const Nags = { $6: "inaccuracy", $2: "mistake", $4: "blunder" };
+  let text = pgn.replace(/^\[.*$/gm, "").replace(/\{[^}]*\}/g, " ");
+  while (/\([^()]*\)/.test(text)) text = text.replace(/\([^()]*\)/g, " ");
+  const marks = [];
+  for (const token of text.split(/\s+/).filter(Boolean)) {
+    if (token in Nags) marks[marks.length - 1] = Nags[token];
+    else if (!/^(\d+\.+|\$\d+|1-0|0-1|1\/2-1\/2|\*)$/.test(token)) marks.push(null);
+  }
+  return marks;
+}
+
+// vell-tool review of a PGN file with args: the native build when the tests
+// are given one, else the WebAssembly one under node.
+function toolReview(file, args) {
+  const [command, prefix] = process.env.VELL_NATIVE_TOOL ? [process.env.VELL_NATIVE_TOOL, []] : [process.execPath, [WebTool]];
+  return execFileSync(command, [...prefix, "review", ...args, file], { encoding: "utf8", maxBuffer: 1 << 22, stdio: ["ignore", "pipe", "ignore"] });
+}
+
+// A node count, as the default limit is, but a seventh of it to keep the test short.
+const EqualNodes = 100000;
+
+test("the page marks a 20-move game as vell-tool review does at the same node limit", { timeout: 600000 }, async () => {
+  const page = await browser.openPage({ width: 1100, height: 1000 });
+  await loadPgn(page, Fixture);
+  await reviewAt(page, `nodes:${EqualNodes}`, Patience * 9);
+  const marks = await page.$$eval("#moves .move", (moves) => moves.map((m) => /mark-(\w+)/.exec(m.className)?.[1] ?? null));
+  const written = toolReview(FixturePath, ["--nodes", String(EqualNodes)]);
+  assert.equal(marks.length, 40);
+  assert.ok(marks.includes("blunder"), `the page's marks: ${marks}`);
+  assert.deepEqual(marks, marksOfPgn(written));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("the graph of a 120-move game keeps its marks apart and numbers its moves", { timeout: 60000 }, async () => {
+  const page = await browser.openPage({ width: 1100, height: 1000 });
+  // Marks on each of 18 plies in a row, by both sides, deep into a 240-ply
+  // game: their stripes and dots must not overlap.
+  const layout = await page.evaluate(async () => {
+    const { EvalGraph } = await import("/src/review/graph.js");
+    const svg = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+    svg.style.width = "560px";
+    document.body.append(svg);
+    const plies = 240;
+    const marks = [];
+    for (let ply = 145; ply <= 162; ply++) marks[ply] = ["inaccuracy", "mistake", "blunder"][ply % 3];
+    new EvalGraph(svg, () => {}).draw({
+      chances: Array.from({ length: plies + 1 }, (_, i) => Math.sin(i / 3) * 0.8),
+      plies,
+      marks,
+      selected: 150,
+      turn: (ply) => ({ color: ply % 2 === 1 ? "w" : "b", number: Math.ceil(ply / 2) }),
+      tip: (ply) => String(ply),
+    });
+    const boxes = (selector) =>
+      [...svg.querySelectorAll(selector)].map((node) => node.getBoundingClientRect()).map((box) => [box.left, box.right]);
+    return {
+      stripes: boxes(".graph-stripe"),
+      dots: boxes(".graph-mark"),
+      labels: [...svg.querySelectorAll(".graph-label")].map((label) => label.textContent),
+    };
+  });
+  for (const kind of ["stripes", "dots"]) {
+    const spans = layout[kind];
+    assert.equal(spans.length, 18, kind);
+    for (let i = 1; i < spans.length; i++) assert.ok(spans[i - 1][1] <= spans[i][0] + 0.01, `${kind} ${i - 1} and ${i} overlap: ${spans[i - 1]} ${spans[i]}`);
+  }
+  assert.deepEqual(layout.labels, ["10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110", "120"]);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

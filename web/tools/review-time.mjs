@@ -1,12 +1,13 @@
 // Times the page's review of a game in headless Chromium: from the click on
-// Review to the annotated game, at the page's default time per position or at
-// the menu value given ("movetime:300", "depth:8"). The game is a 40-move one
+// Review to the annotated game, at the page's default limit (that of
+// vell-tool review) or at the menu value given ("movetime:300", "depth:8",
+// "nodes:100000"). The game is a 40-move one
 // of Vell against itself at level 1500 unless a PGN file is named.
 //   node web/tools/review-time.mjs [game.pgn] [limit]
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { startBrowser } from "../tests/browser.mjs";
+import { loadPgn, startBrowser } from "../tests/browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const pgn = fs.readFileSync(process.argv[2] || path.join(here, "forty-moves.pgn"), "utf8");
@@ -15,8 +16,7 @@ const limit = process.argv[3];
 const browser = await startBrowser();
 try {
   const page = await browser.openPage();
-  await page.fill("#pgn-input", pgn);
-  await page.click("#load-pgn");
+  await loadPgn(page, pgn);
   if (limit) {
     await page.$eval("#review-limit", (select, value) => select.add(new Option(value, value)), limit);
     await page.selectOption("#review-limit", limit);

@@ -1,5 +1,6 @@
 // Takes the README's screenshots of the built site (docs/web-play.png,
-// docs/web-analysis.png, docs/web-games.png and docs/web-review.png) and a
+// docs/web-analysis.png, docs/web-games.png, docs/web-review.png with a marked
+// move's better line, docs/web-practice.png of practice on a mistake) and a
 // review at a phone's width (docs/web-phone.png).
 //   node web/tools/screenshots.mjs
 import fs from "node:fs";
@@ -49,22 +50,36 @@ try {
   const review = await browser.openPage({ width: 1100, height: 1000 });
   await loadPgn(review, fixture("blunder.pgn"));
   await review.click("#review-start");
-  await review.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 120000 });
+  await review.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 900000 });
   await review.click("#review-graph circle.mark-blunder");
+  await review.waitForSelector("#review-better:not([hidden])");
+  await review.hover("#review-graph circle.mark-blunder");
+  await review.waitForSelector("#review-tip:not([hidden])");
   await waitForBoard(review);
   await review.screenshot({ path: path.join(docs, "web-review.png") });
 
+  // Practice on Black's mistakes: the blunder tried again, and refused.
+  await review.selectOption("#practice-side", "b");
+  await review.click("#practice-start");
+  await review.waitForFunction(() => document.querySelector("#practice").dataset.state === "asking");
+  while (!/Nh5/.test(await review.textContent("#practice-prompt"))) {
+    await review.click("#practice-next");
+    await review.waitForFunction(() => ["asking", "done"].includes(document.querySelector("#practice").dataset.state));
+  }
+  await dragMove(review, "f6", "h5");
+  await review.waitForFunction(() => document.querySelector("#practice").dataset.state === "refused", null, { timeout: 120000 });
+  await review.waitForFunction(() => document.body.dataset.board === "still");
+  await review.screenshot({ path: path.join(docs, "web-practice.png") });
+  await review.click("#practice-end");
+
   // The same review at a phone's width: board, graph, table and moves first.
-  const phone = await browser.openPage({ width: 360, height: 780 });
-  await loadPgn(phone, fixture("blunder.pgn"));
-  await phone.click("#review-start");
-  await phone.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: 120000 });
-  await phone.click("#review-graph circle.mark-blunder");
-  await waitForBoard(phone);
-  await phone.screenshot({ path: path.join(docs, "web-phone.png"), fullPage: true });
+  await review.setViewportSize({ width: 360, height: 780 });
+  await review.click("#review-graph circle.mark-blunder");
+  await waitForBoard(review);
+  await review.screenshot({ path: path.join(docs, "web-phone.png"), fullPage: true });
   console.log("moves:", (await listedMoves(page)).join(" "));
-  if (page.errors.length || review.errors.length || phone.errors.length) {
-    console.log("page errors:", page.errors, review.errors, phone.errors);
+  if (page.errors.length || review.errors.length) {
+    console.log("page errors:", page.errors, review.errors);
   }
   console.log("blocked:", browser.blocked);
 } finally {

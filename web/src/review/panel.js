@@ -1,33 +1,29 @@
 // The review on the page: runs the review worker on a game's PGN with a
-// progress bar and a Stop button, then shows the evaluation graph, the marks in
-// the move list, the better move as an arrow on the board, each side's summary
-// and the annotated PGN to copy. While it is shown the board is a viewer: a
-// click on the graph or a move, or the arrow keys, show that position.
+// progress bar and a Stop button, then shows the evaluation graph, the marks
+// (and, on request, the evaluations) in the move list, each side's summary and
+// the annotated PGN to copy. While it is shown the board is a viewer: a click
+// on the graph or a move, or the arrow keys, show that position; a marked move
+// shows the better move as an arrow, with its evaluation and its line, whose
+// moves can be stepped through on the board. "Practise mistakes" then hands the
+// board to the practice (../practice/).
 import { ARROW_TYPE } from "../../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { MARKER_TYPE } from "../../vendor/cm-chessboard/src/extensions/markers/Markers.js";
 import { renderMoves, markSymbol, markWord } from "../movelist.js";
 import { movedSquares } from "../games/highlight.js";
-import { plyTurn } from "../games/numbering.js";
-import { formatScore } from "../uci.js";
+import { numberedLine, plyTurn } from "../games/numbering.js";
+import { loadRules } from "../games/rules.js";
+import { Practice } from "../practice/practice.js";
 import { EvalGraph, steppedPly } from "./graph.js";
 import { Reviewer } from "./reviewer.js";
+import { barScore, scoreText } from "./score.js";
 
 const $ = (id) => document.getElementById(id);
 
-// A review score ({cp} or {mate}, White's view) as the analysis shows scores;
-// empty for a mate on the board, which the move's "#" already says.
-function scoreText(score) {
-  if (!("mate" in score)) return formatScore(score);
-  if (score.mate === 0) return "";
-  return formatScore({ mate: Math.abs(score.mate), whiteWins: score.mate > 0 });
-}
-
-// A record's score as the evaluation bar takes it; a mate on the board (mate
-// 0) counts for the side whose winning chances it gives.
-function barScore(record) {
-  const score = record.score;
-  if (!("mate" in score)) return score;
-  return { mate: Math.abs(score.mate), whiteWins: score.mate === 0 ? record.winChances > 0 : score.mate > 0 };
+// The limit in words, for the status line.
+function limitText({ kind, amount }) {
+  if (kind === "depth") return `depth ${amount}`;
+  if (kind === "nodes") return `${amount.toLocaleString("en")} nodes`;
+  return `${amount / 1000} s`;
 }
 
 function isTyping(target) {
@@ -44,10 +40,19 @@ export class ReviewPanel {
     this.hooks = hooks;
     this.reviewer = new Reviewer("engine/review-worker.js");
     this.graph = new EvalGraph($("review-graph"), (ply) => this.pick(ply));
-    this.review = null; // {game, records, annotation, pgn, running, ply}
+    this.practice = new Practice(board, {
+      judge: (index, uci) => this.reviewer.judge(index, uci, this.review.limit),
+      status: (text) => this.hooks.status(text),
+      onEnd: () => this.afterPractice(),
+    });
+    // {game, limit, records, annotation, pgn, running, ply, picked, line}; line:
+    // the better line's move on the board, {ply, step, fens} while one is.
+    this.review = null;
     $("review-stop").addEventListener("click", () => this.reviewer.stop());
     $("review-close").addEventListener("click", () => this.close());
     $("review-copy").addEventListener("click", () => this.hooks.copy(this.review.pgn, "The annotated PGN"));
+    $("review-evals").addEventListener("change", () => this.review?.game && this.showMoves());
+    $("practice-start").addEventListener("click", () => this.startPractice());
     document.addEventListener("keydown", (event) => this.onKey(event));
   }
 
@@ -60,10 +65,12 @@ export class ReviewPanel {
     return this.review?.running ?? false;
   }
 
-  // Reviews game number (from 1) of pgn under limit ({kind, amount}). Until
-  // a move is picked, the board follows the review's progress.
+  // Reviews game number (from 1) of pgn under limit ({kind, amount}; kind
+  // "default" for the review core's own). Until a move is picked, the board
+  // follows the review's progress.
   start(pgn, number, limit) {
-    this.review = { game: null, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false };
+    this.practice.end(); // a new review ends any practice on the last one
+    this.review = { game: null, limit, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false, line: null };
     this.hooks.onOpen();
     this.showResults(false);
     $("review-progress").hidden = false;
@@ -71,7 +78,7 @@ export class ReviewPanel {
     this.showControls();
     this.hooks.status("Reviewing the game…");
     this.reviewer.start(pgn, number, limit, {
-      onGame: (game) => this.onGame(game),
+      onGame: (game, used) => this.onGame(game, used),
       onPosition: (record) => this.onPosition(record),
       onDone: (result) => this.onDone(result),
       onError: (message) => this.onError(message),
@@ -84,6 +91,7 @@ export class ReviewPanel {
     if (!this.review) return;
     this.reviewer.forget();
     this.review = null;
+    if (this.practice.active) this.practice.end();
     this.board.removeArrows();
     this.showResults(false);
     $("review-progress").hidden = true;
@@ -91,8 +99,14 @@ export class ReviewPanel {
     if (resume) this.hooks.onClose();
   }
 
-  onGame(game) {
+  // The board's move input: only practice takes moves during a review.
+  boardInput(event) {
+    return this.practice.active ? this.practice.boardInput(event) : false;
+  }
+
+  onGame(game, limit) {
     this.review.game = game;
+    this.review.limit = limit;
     $("review-progress").max = game.moves.length + 1;
     this.showResults(true);
     this.select(0);
@@ -102,7 +116,9 @@ export class ReviewPanel {
     const review = this.review;
     review.records[record.index] = record;
     $("review-progress").value = record.index + 1;
-    this.hooks.status(`Reviewing the game: move ${this.moveCount(record.index)} of ${this.moveCount(review.game.moves.length)}…`);
+    this.hooks.status(
+      `Reviewing the game at ${limitText(review.limit)} a position: move ${this.moveCount(record.index)} of ${this.moveCount(review.game.moves.length)}…`,
+    );
     if (review.picked) this.drawGraph();
     else this.select(record.index);
   }
@@ -143,10 +159,12 @@ export class ReviewPanel {
 
   showControls() {
     const running = this.running;
-    $("review-start").disabled = running;
+    const practising = this.practice.active;
+    $("review-start").disabled = running || practising;
     $("review-stop").disabled = !running;
     $("review-close").hidden = !this.review;
     $("review-copy").disabled = !this.review?.pgn;
+    $("practice-start").disabled = !this.review?.annotation || running || practising;
   }
 
   // The judged move of ply, if the annotation has one.
@@ -167,7 +185,34 @@ export class ReviewPanel {
       plies: review.game.moves.length,
       marks: this.marks(),
       selected: review.ply,
+      turn: (ply) => plyTurn(review.game.startFen, ply - 1),
+      tip: (ply) => this.tipText(ply),
     });
+  }
+
+  // The graph's tooltip of position ply: the move, its evaluation and mark.
+  tipText(ply) {
+    const review = this.review;
+    const record = review.records[ply];
+    const score = record ? scoreText(record.score) : "";
+    const judged = this.judged(ply);
+    const parts = [ply === 0 ? "Start" : this.playedText(ply)];
+    if (score) parts.push(score);
+    if (judged?.mark) parts.push(markWord(judged.mark));
+    return parts.join("  ");
+  }
+
+  // "12… Nh5??": the move of ply with its number and mark.
+  playedText(ply) {
+    const game = this.review.game;
+    const { color, number } = plyTurn(game.startFen, ply - 1);
+    return `${number}${color === "w" ? "." : "…"} ${game.moves[ply - 1].san}${markSymbol(this.judged(ply)?.mark)}`;
+  }
+
+  // The FEN of position ply of the game.
+  fenAt(ply) {
+    const game = this.review.game;
+    return ply === 0 ? game.startFen : game.moves[ply - 1].fen;
   }
 
   // A position picked by the person: the board stays there from now on.
@@ -179,11 +224,12 @@ export class ReviewPanel {
   // Shows position ply (0: the start) on the board, the graph and the list.
   select(ply) {
     const review = this.review;
-    if (!review || !review.game) return;
+    if (!review || !review.game || this.practice.active) return;
     review.ply = Math.max(0, Math.min(review.game.moves.length, ply));
+    review.line = null;
     const game = review.game;
     const move = game.moves[review.ply - 1];
-    this.board.setPosition(move ? move.fen : game.startFen, true);
+    this.board.setPosition(this.fenAt(review.ply), true);
     this.board.removeMarkers(MARKER_TYPE.frame);
     this.board.removeArrows();
     if (move) {
@@ -199,18 +245,29 @@ export class ReviewPanel {
     this.hooks.view(review.ply, move ? move.fen : game.startFen);
   }
 
+  frame(uci) {
+    this.board.addMarker(MARKER_TYPE.frame, uci.slice(0, 2));
+    this.board.addMarker(MARKER_TYPE.frame, uci.slice(2, 4));
+  }
+
   showMoves() {
     const review = this.review;
-    const moves = review.game.moves.map((move, index) => ({
-      san: move.san,
-      mark: this.judged(index + 1)?.mark ?? null,
-      ...plyTurn(review.game.startFen, index),
-    }));
+    const withEvaluations = $("review-evals").checked;
+    const moves = review.game.moves.map((move, index) => {
+      const record = withEvaluations ? review.records[index + 1] : null;
+      return {
+        san: move.san,
+        mark: this.judged(index + 1)?.mark ?? null,
+        evaluation: record ? scoreText(record.score) : null,
+        ...plyTurn(review.game.startFen, index),
+      };
+    });
     renderMoves($("moves"), moves, { selected: review.ply, onPick: (ply) => this.pick(ply) });
   }
 
-  // The move on the board in words: its number, mark and evaluation, and the
-  // better move for a marked one.
+  // The move on the board in words: its number, mark and evaluation; for a
+  // marked move, the better move with its evaluation and its line, each of
+  // whose moves shows its position on the board when clicked.
   describe(ply) {
     const review = this.review;
     const text = $("review-move");
@@ -218,15 +275,61 @@ export class ReviewPanel {
     const scored = record && scoreText(record.score);
     const score = scored ? ` (${scored})` : "";
     this.hooks.evaluation(record ? barScore(record) : null);
+    const better = $("review-better");
+    better.replaceChildren();
+    better.hidden = true;
     if (ply === 0) {
       text.textContent = `Start position${score}`;
       return;
     }
-    const move = review.game.moves[ply - 1];
-    const { color, number } = plyTurn(review.game.startFen, ply - 1);
     const judged = this.judged(ply);
-    const played = `${number}${color === "w" ? "." : "…"} ${move.san}${markSymbol(judged?.mark)}${score}`;
-    text.textContent = judged?.mark ? `${played} ${markWord(judged.mark)}: ${judged.better} was better.` : played;
+    const played = `${this.playedText(ply)}${score}`;
+    text.textContent = judged?.mark ? `${played} ${markWord(judged.mark)}.` : played;
+    const before = review.records[ply - 1];
+    if (judged?.mark && before?.line?.length) this.showBetterLine(ply, before);
+  }
+
+  // "Better: 12… Rf8 (+0.20)", then the line as buttons.
+  showBetterLine(ply, record) {
+    const box = $("review-better");
+    const fen = this.fenAt(ply - 1);
+    const scored = scoreText(record.score);
+    box.append(`Better: ${numberedLine(fen, record.line.slice(0, 1))}${scored ? ` (${scored})` : ""}. Line:`);
+    record.line.forEach((san, step) => {
+      const { color, number } = plyTurn(fen, step);
+      if (color === "w" || step === 0) box.append(` ${number}${color === "w" ? "." : "…"}`);
+      const button = document.createElement("button");
+      button.type = "button";
+      button.className = "line-move";
+      button.dataset.step = String(step);
+      button.textContent = san;
+      button.addEventListener("click", () => this.showLineStep(ply, step));
+      box.append(" ", button);
+    });
+    box.hidden = false;
+  }
+
+  // Shows the position after step + 1 moves of the better line of the marked
+  // move at ply; the line's positions come from the engine's own rules.
+  async showLineStep(ply, step) {
+    const review = this.review;
+    const record = review.records[ply - 1];
+    if (!review.line || review.line.ply !== ply) {
+      const rules = await loadRules();
+      const game = review.game;
+      const before = game.moves.slice(0, ply - 1).map((move) => move.uci);
+      const fens = record.lineUci.map((_, k) => rules.position(game.startFen, game.chess960, [...before, ...record.lineUci.slice(0, k + 1)]).fen);
+      if (this.review !== review || review.ply !== ply) return;
+      review.line = { ply, step, fens };
+    }
+    review.line.step = step;
+    this.board.setPosition(review.line.fens[step], true);
+    this.board.removeMarkers(MARKER_TYPE.frame);
+    this.board.removeArrows();
+    this.frame(record.lineUci[step]);
+    for (const button of $("review-better").querySelectorAll(".line-move")) {
+      button.classList.toggle("selected", Number(button.dataset.step) === step);
+    }
   }
 
   showSummary() {
@@ -251,9 +354,34 @@ export class ReviewPanel {
     }
   }
 
+  startPractice() {
+    const review = this.review;
+    if (!review?.annotation || review.running) return;
+    $("review-view").hidden = true;
+    this.board.removeMarkers(MARKER_TYPE.frame);
+    this.practice.start(review, $("practice-side").value);
+    this.showControls();
+  }
+
+  afterPractice() {
+    if (!this.review) return; // the review was closed with it
+    $("review-view").hidden = false;
+    this.showControls();
+    this.select(this.review.ply);
+  }
+
   onKey(event) {
-    if (!this.review?.game || isTyping(event.target) || event.altKey || event.ctrlKey || event.metaKey) return;
-    const ply = steppedPly(event.key, this.review.ply, this.review.game.moves.length);
+    if (!this.review?.game || this.practice.active || isTyping(event.target) || event.altKey || event.ctrlKey || event.metaKey) return;
+    const review = this.review;
+    // Inside a better line the side arrows step through it.
+    if (review.line && (event.key === "ArrowLeft" || event.key === "ArrowRight")) {
+      event.preventDefault();
+      const step = review.line.step + (event.key === "ArrowRight" ? 1 : -1);
+      if (step < 0) this.select(review.ply);
+      else this.showLineStep(review.line.ply, Math.min(step, review.line.fens.length - 1));
+      return;
+    }
+    const ply = steppedPly(event.key, review.ply, review.game.moves.length);
     if (ply === null) return;
     event.preventDefault();
     this.pick(ply);

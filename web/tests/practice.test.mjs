@@ -1,0 +1,97 @@
+// Practice on a reviewed game's mistakes, in headless Chromium: Black's
+// mistakes in the fixture are asked for again. At 12... Nh5?? the blunder
+// itself is refused with the engine's reply and the engine's best move is
+// accepted; at the other the best line is shown; the summary counts one found
+// and one missed.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { after, before, test } from "node:test";
+import { dragMove, loadPgn, Patience, startBrowser } from "./browser.mjs";
+import { reviewAt } from "./reviewing.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const Fixture = fs.readFileSync(path.join(here, "fixtures/blunder.pgn"), "utf8");
+const ReviewDepth = 6; // as review.test.mjs: the blunder shows, and it is quick
+const Blunder = ["f6", "h5"]; // 12... Nh5??, refused: 13. Nxh5 wins the knight
+const Best = ["d6", "d5"]; // 12... d5, the engine's move at that depth
+
+let browser;
+before(async () => {
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+// Waits until the practice shows one of states (its data-state).
+async function waitForState(page, ...states) {
+  await page.waitForFunction((wanted) => wanted.includes(document.querySelector("#practice").dataset.state), states, { timeout: Patience });
+  return page.$eval("#practice", (box) => box.dataset.state);
+}
+
+// Tries a move on the board and waits for the engine's verdict on it (san):
+// "refused" or "found".
+async function tryMove(page, [from, to], san) {
+  await dragMove(page, from, to);
+  await page.waitForFunction(
+    (s) => {
+      const box = document.querySelector("#practice");
+      return box.dataset.tried === s && ["refused", "found"].includes(box.dataset.state);
+    },
+    san,
+    { timeout: Patience },
+  ).catch(async (error) => {
+    const box = await page.$eval("#practice", (b) => `${b.dataset.state} ${b.dataset.tried}: ${b.textContent}`);
+    throw new Error(`no verdict on ${san}: ${box}`, { cause: error });
+  });
+  return page.$eval("#practice", (box) => box.dataset.state);
+}
+
+test("practice refuses the blunder with the engine's reply, accepts the best move, and sums up", { timeout: 240000 }, async () => {
+  const page = await browser.openPage({ width: 1100, height: 1000 });
+  await loadPgn(page, Fixture);
+  await reviewAt(page, `depth:${ReviewDepth}`);
+  // Black's mistakes at this depth, in order; the blunder is one of them.
+  const mistakes = await page.$$eval("#moves .move.mark-mistake, #moves .move.mark-blunder", (moves) =>
+    moves.map((m) => Number(m.dataset.ply)).filter((ply) => ply % 2 === 0),
+  );
+  assert.ok(mistakes.includes(24), `Black's mistakes: ${mistakes}`);
+
+  await page.selectOption("#practice-side", "b");
+  await page.click("#practice-start");
+  assert.ok(mistakes.length >= 2, `Black's mistakes: ${mistakes}`);
+  let found = 0;
+  for (const ply of mistakes) {
+    await waitForState(page, "asking");
+    assert.match(await page.textContent("#practice-prompt"), new RegExp(`of ${mistakes.length}: `));
+    if (ply !== 24) {
+      // Given up: the best line is shown, and the mistake is missed.
+      await page.click("#practice-best");
+      await waitForState(page, "shown");
+      assert.match(await page.textContent("#practice-verdict"), /^Best: \d+… \S+/);
+      assert.equal(await page.locator("#board [data-arrow]").count(), 1);
+      await page.click("#practice-next");
+      continue;
+    }
+    assert.match(await page.textContent("#practice-prompt"), /12… Nh5\?\? was played/);
+    assert.equal(await page.locator("#board [data-square='f6'][data-piece='bn']").count(), 1, "the position before the blunder");
+    assert.equal(await tryMove(page, Blunder, "Nh5"), "refused");
+    assert.match(await page.textContent("#practice-verdict"), /^Nh5\?\? fails to 13\. Nxh5 .*\(\+\d+\.\d\d\)/);
+    assert.equal(await tryMove(page, Best, "d5"), "found");
+    assert.match(await page.textContent("#practice-verdict"), /^d5 is right/);
+    found++;
+    await page.click("#practice-next");
+  }
+  await waitForState(page, "done");
+  const summary = await page.$eval("#practice-prompt", (p) => ({ found: Number(p.dataset.found), missed: Number(p.dataset.missed) }));
+  assert.deepEqual(summary, { found, missed: mistakes.length - found });
+  assert.match(await page.textContent("#practice-verdict"), /12… Nh5\?\? found/);
+
+  // Leaving practice shows the review again.
+  await page.click("#practice-end");
+  assert.equal(await page.isVisible("#review-view"), true);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
