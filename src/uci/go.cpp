@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "search/driver.h"
+#include "search/report.h"
+#include "search/wdl.h"
 #include "uci/numbers.h"
 #include "uci/options.h"
 #include "uci/position_command.h"
@@ -71,6 +73,7 @@ void goCommand(const char* line) {
   if (searchInProgress()) return;
   searchLimits = parseGo(line);
   resetSearch(currentPosition);
+  rootMaterialGone = materialGone(currentPosition);
   iterativeDeepening(currentPosition);
   applyDeferredOptions();
 }
