@@ -94,7 +94,8 @@ TEST_P(Search, ResultLinesHaveTheirExactShape) {
 
 // With UCI_ShowWDL each score is followed by "wdl W D L", in per mille of the
 // side to move: they sum to 1000, the win rises and the loss falls with the
-// score, and a mate is certain. Without it, no line carries them.
+// score, a mate is certain and a stalemate a draw. Without it, no line carries
+// them.
 TEST_P(Search, ShowWdlFollowsEachScore) {
   const char* positions[] = {
       "position startpos",
@@ -130,6 +131,10 @@ TEST_P(Search, ShowWdlFollowsEachScore) {
     }
   }
   ASSERT_EQ(last.size(), std::size(positions));
+  const auto stalemate = session(GetParam(), "setoption name UCI_ShowWDL value true\n"
+                                             "position fen k7/8/1Q6/8/8/8/8/7K b - - 0 1\ngo depth 6\n");
+  ASSERT_EQ(stalemate.size(), 2u);
+  EXPECT_NE(stalemate[0].find(" score cp 0 wdl 0 1000 0 nps "), std::string::npos) << stalemate[0];
   std::sort(last.begin(), last.end());
   for (size_t i = 1; i < last.size(); ++i) {
     EXPECT_GT(last[i][0], last[i - 1][0]);

@@ -91,7 +91,10 @@ void printPvInfo(int score, int depth, int selDepth, const PvLine& pv, int multi
   char scoreText[64], pvText[1024], lineText[32] = "", line[LineSize];
   formatScore(scoreText, sizeof scoreText, score);
   if (engineOptions.showWdl) {
-    const WinDrawLoss chances = winDrawLoss(score, rootMaterialGone);
+    // A root without a search (depth 0) is decided on the board: mated, or a
+    // draw (stalemate, or no position to play).
+    const WinDrawLoss chances =
+        depth == 0 && score == 0 ? WinDrawLoss{0, 1000, 0} : winDrawLoss(score, rootMaterialGone);
     const size_t used = std::strlen(scoreText);
     std::snprintf(scoreText + used, sizeof scoreText - used, "wdl %d %d %d ", chances.win,
                   chances.draw, chances.loss);
