@@ -88,18 +88,18 @@ struct JudgementCase {
   int centipawnLoss;
 };
 
-// Winning chances of 50, 56, 114, 150, 179 and 900 cp: 0.092, 0.103, 0.207,
-// 0.269, 0.318 and 0.930.
+// Winning chances of 31, 32, 64, 80, 97 and 900 cp:
+// 0.0976, 0.1007, 0.2005, 0.2497, 0.3012 and 0.9983.
 // clang-format off
 constexpr JudgementCase JudgementCases[] = {
-    {0,    -50,   false, 1, Mark::None,       50},
-    {0,    -56,   false, 1, Mark::Inaccuracy, 56},
-    {0,    -114,  false, 1, Mark::Mistake,    114},
-    {0,    -179,  false, 1, Mark::Blunder,    179},
-    {0,    179,   false, 2, Mark::Blunder,    179},   // Black's drop is White's rise
+    {0,    -31,   false, 1, Mark::None,       31},
+    {0,    -32,   false, 1, Mark::Inaccuracy, 32},
+    {0,    -64,   false, 1, Mark::Mistake,    64},
+    {0,    -97,  false, 1, Mark::Blunder,    97},
+    {0,    97,   false, 2, Mark::Blunder,    97},   // Black's drop is White's rise
     {0,    -300,  true,  1, Mark::None,       0},     // the best move loses nothing
     {0,    60,    false, 1, Mark::None,       0},     // the move scores above the best
-    {-150, 0,     false, 2, Mark::Mistake,    150},   // Black threw away 150 cp
+    {-80, 0,     false, 2, Mark::Mistake,    80},   // Black threw away 80 cp
     {MateScore - 3, 900, false, 3, Mark::None, 100},  // a mate missed, still clearly winning
     {MateScore - 3, 0, false, 3, Mark::Blunder, 1000}, // a mate thrown away
 };
@@ -160,8 +160,8 @@ TEST(Review, WritesScoresAsPgnEvaluations) {
   }
   EXPECT_EQ(winningChances(MateScore - 9), 1.0);
   EXPECT_EQ(winningChances(-(MateScore - 9)), -1.0);
-  EXPECT_NEAR(winningChances(100), 0.1820, 0.0001);
-  EXPECT_NEAR(winningChances(-100), -0.1820, 0.0001);
+  EXPECT_NEAR(winningChances(100), 0.3102, 0.0001);
+  EXPECT_NEAR(winningChances(-100), -0.3102, 0.0001);
 }
 
 // ---------------------------------------------------------------------------

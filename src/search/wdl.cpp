@@ -15,7 +15,7 @@ int perMille(double chance) { return int(std::lround(1000.0 * chance)); }
 }  // namespace
 
 // Fitted by vell-tool wdl on the games the README describes.
-const WdlModel VellWdlModel = {0.0, 0.0, 100.0, 0.0};
+const WdlModel VellWdlModel = {44.7, 1.8252, 145.5, -0.5613};
 
 int materialGone(const Position& pos) {
   int material = 0;

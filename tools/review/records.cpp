@@ -1,18 +1,21 @@
 // The record of one position: the game replayed up to it, the rules' verdict
 // where they decide, else the engine's search, with its line in SAN.
-#include <cmath>
 #include <cstdlib>
 
 #include "board/makemove.h"
 #include "movegen/perft.h"
+#include "search/wdl.h"
 #include "tools/pgn/gameend.h"
 #include "tools/review/analysis.h"
 #include "tools/review/review.h"
 
 namespace {
 
-// Winning chances of centipawns: 2 / (1 + exp(-WinningChancesSlope cp)) - 1.
-constexpr double WinningChancesSlope = 0.00368208;
+// The material gone from the board (see materialGone) at which the review
+// reads the win/draw/loss model: the median of the positions it was fitted on.
+// The judgement of a move then depends on the two scores alone, as a player
+// reads them, and not on whether the move took something.
+constexpr int ReviewMaterialGone = 47;
 
 // Set by firstOfGame until the next search empties the table: a game may begin
 // with positions the rules decide, which are not searched.
@@ -115,5 +118,6 @@ std::string evalText(int score) {
 
 double winningChances(int score) {
   if (isMateScore(score)) return score > 0 ? 1.0 : -1.0;
-  return 2.0 / (1.0 + std::exp(-WinningChancesSlope * score)) - 1.0;
+  const WdlShape shape = wdlShape(VellWdlModel, ReviewMaterialGone);
+  return winChance(shape, score) - winChance(shape, -score);
 }

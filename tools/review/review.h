@@ -117,7 +117,9 @@ int mateMoves(int score);
 std::string evalText(int score);
 
 // White's winning chances, -1 (Black wins) to 1 (White wins): a forced mate
-// counts as ±1, centipawns cp as 2 / (1 + exp(-0.00368208 cp)) - 1.
+// counts as ±1, centipawns as White's win chance less its loss chance under
+// Vell's win/draw/loss model (search/wdl.h), read at the median material of
+// the games it was fitted on.
 double winningChances(int score);
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // position it searched with the score it gave; moves without a score (opening
 // moves) and mate scores are left out, since a mate needs no model. Every such
 // position counts with the game's final result for the side to move.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -118,6 +119,10 @@ int wdlCommand(int argc, char** argv) {
   std::printf("positions %zu; left out: %d moves without a score, %d mate scores\n",
               samples.size(), counts.unscored, counts.mates);
   if (samples.empty()) return 1;
+  std::vector<int> gone;
+  for (const WdlSample& s : samples) gone.push_back(s.materialGone);
+  std::nth_element(gone.begin(), gone.begin() + gone.size() / 2, gone.end());
+  std::printf("median material gone %d\n", gone[gone.size() / 2]);
   printFits(samples);
   const WdlModel model = fitModel(samples, progress);
   printBins(model, progress, samples);
