@@ -57,10 +57,10 @@ play self-8k "${SELF_8K:-600}" --engine $vell --engine $vell name=Vell-b \
   --nodes 8000 --openings "$out/openings.txt" --seed 23
 play self-20k "${SELF_20K:-100}" --engine $vell --engine $vell name=Vell-b \
   --nodes 20000 --openings "$out/openings.txt" --seed 22
-play toga "${TOGA:-200}" --engine $vell "option.Move Overhead=0" \
+play toga "${TOGA:-150}" --engine $vell "option.Move Overhead=0" \
   --engine cmd=/usr/games/toga2 name=Toga option.Hash=16 option.OwnBook=false \
   --movetime 50 --tolerance 1000 --openings "$out/openings.txt" --seed 41
-play ethereal "${ETHEREAL:-200}" --engine $vell "option.Move Overhead=0" \
+play ethereal "${ETHEREAL:-110}" --engine $vell "option.Move Overhead=0" \
   --engine cmd=/usr/games/ethereal-chess name=Ethereal option.Hash=16 \
   --movetime 50 --tolerance 1000 --openings "$out/openings.txt" --seed 51
 play sf1800 "${SF1800:-150}" --engine $vell \
