@@ -27,7 +27,8 @@ TEST(WinDrawLoss, SumsToAThousandAndFollowsTheScore) {
     const WinDrawLoss level = winDrawLoss(0, gone);
     EXPECT_EQ(level.win, level.loss);
   }
-  const WinDrawLoss mating = winDrawLoss(MateScore - 3, 20), mated = winDrawLoss(-MateScore + 2, 20);
+  const WinDrawLoss mating = winDrawLoss(MateScore - 3, 20),
+                    mated = winDrawLoss(-MateScore + 2, 20);
   EXPECT_EQ(mating.win, 1000);
   EXPECT_EQ(mated.loss, 1000);
 }
@@ -77,8 +78,10 @@ TEST(WdlFit, RecoversTheModelItWasDrawnFrom) {
     WdlSample s{scores(random), gone(random), 1, Outcome::Draw, i};
     const WdlShape shape = wdlShape(truth, s.materialGone);
     const double u = draw(random);
-    if (u < winChance(shape, s.score)) s.outcome = Outcome::Win;
-    else if (u > 1.0 - winChance(shape, -s.score)) s.outcome = Outcome::Loss;
+    if (u < winChance(shape, s.score))
+      s.outcome = Outcome::Win;
+    else if (u > 1.0 - winChance(shape, -s.score))
+      s.outcome = Outcome::Loss;
     samples.push_back(s);
   }
   const WdlModel fitted = fitModel(samples, Progress::MaterialGone);

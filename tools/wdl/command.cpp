@@ -48,8 +48,9 @@ std::vector<WdlSample> half(const std::vector<WdlSample>& samples, int parity) {
 }
 
 void printFits(const std::vector<WdlSample>& samples) {
-  std::printf("\n| centre and scale by | log-loss | held out | centre | per p | scale | per p |\n"
-              "|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "\n| centre and scale by | log-loss | held out | centre | per p | scale | per p |\n"
+      "|---|---|---|---|---|---|---|\n");
   const std::vector<WdlSample> even = half(samples, 0), odd = half(samples, 1);
   for (const ProgressName& p : ProgressNames) {
     const WdlModel model = fitModel(samples, p.progress);
@@ -61,16 +62,20 @@ void printFits(const std::vector<WdlSample>& samples) {
 }
 
 void printBins(const WdlModel& model, Progress progress, const std::vector<WdlSample>& samples) {
-  static const std::vector<int> Edges = {-100000, -800, -400, -250, -150, -100, -50, -20, 20,
-                                         50,      100,  150,  250,  400,  800,  100000};
-  std::printf("\n| score (cp) | positions | observed W/D/L %% | predicted W/D/L %% | observed score | "
-              "predicted score |\n|---|---|---|---|---|---|\n");
+  static const std::vector<int> Edges = {-100000, -800, -400, -250, -150, -100, -50, -20,
+                                         20,      50,   100,  150,  250,  400,  800, 100000};
+  std::printf(
+      "\n| score (cp) | positions | observed W/D/L %% | predicted W/D/L %% | observed score | "
+      "predicted score |\n|---|---|---|---|---|---|\n");
   for (const ScoreBin& bin : scoreBins(model, progress, samples, Edges)) {
     if (!bin.count) continue;
     char range[32];
-    if (bin.low == Edges.front()) std::snprintf(range, sizeof range, "below %d", bin.high);
-    else if (bin.high == Edges.back()) std::snprintf(range, sizeof range, "%d and above", bin.low);
-    else std::snprintf(range, sizeof range, "%d to %d", bin.low, bin.high - 1);
+    if (bin.low == Edges.front())
+      std::snprintf(range, sizeof range, "below %d", bin.high);
+    else if (bin.high == Edges.back())
+      std::snprintf(range, sizeof range, "%d and above", bin.low);
+    else
+      std::snprintf(range, sizeof range, "%d to %d", bin.low, bin.high - 1);
     const double* o = bin.observed;
     const double* e = bin.predicted;
     std::printf("| %s | %d | %.1f/%.1f/%.1f | %.1f/%.1f/%.1f | %.3f | %.3f |\n", range, bin.count,
@@ -116,8 +121,8 @@ int wdlCommand(int argc, char** argv) {
   if (!files) return usage();
   std::printf("games %d, with %s and a result %d, unfinished or unreadable %d\n", counts.games,
               player.c_str(), counts.gamesUsed, counts.unfinished);
-  std::printf("positions %zu; left out: %d moves without a score, %d mate scores\n",
-              samples.size(), counts.unscored, counts.mates);
+  std::printf("positions %zu; left out: %d moves without a score, %d mate scores\n", samples.size(),
+              counts.unscored, counts.mates);
   if (samples.empty()) return 1;
   std::vector<int> gone;
   for (const WdlSample& s : samples) gone.push_back(s.materialGone);

@@ -35,7 +35,8 @@ Point minimise(const std::function<double(const Point&)>& f, const Point& start,
   for (int iteration = 0; iteration < 2000; ++iteration) {
     std::vector<size_t> order(n + 1);
     for (size_t i = 0; i <= n; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return values[a] < values[b]; });
     const size_t best = order[0], worst = order[n], second = order[n - 1];
     if (values[worst] - values[best] < 1e-10) break;
     Point centroid(n, 0.0);
@@ -65,7 +66,8 @@ Point minimise(const std::function<double(const Point&)>& f, const Point& start,
       } else {
         for (size_t i = 1; i <= n; ++i) {
           for (size_t j = 0; j < n; ++j)
-            corners[order[i]][j] = corners[best][j] + 0.5 * (corners[order[i]][j] - corners[best][j]);
+            corners[order[i]][j] =
+                corners[best][j] + 0.5 * (corners[order[i]][j] - corners[best][j]);
           values[order[i]] = f(corners[order[i]]);
         }
       }
@@ -87,7 +89,8 @@ double progressOf(const WdlSample& sample, Progress progress) {
   }
 }
 
-double meanLogLoss(const WdlModel& model, Progress progress, const std::vector<WdlSample>& samples) {
+double meanLogLoss(const WdlModel& model, Progress progress,
+                   const std::vector<WdlSample>& samples) {
   double sum = 0.0;
   for (const WdlSample& sample : samples) {
     double c[3];
@@ -106,7 +109,8 @@ WdlModel fitModel(const std::vector<WdlSample>& samples, Progress progress) {
 }
 
 std::vector<ScoreBin> scoreBins(const WdlModel& model, Progress progress,
-                                const std::vector<WdlSample>& samples, const std::vector<int>& edges) {
+                                const std::vector<WdlSample>& samples,
+                                const std::vector<int>& edges) {
   std::vector<ScoreBin> bins;
   for (size_t i = 0; i + 1 < edges.size(); ++i) bins.push_back({edges[i], edges[i + 1], 0, {}, {}});
   for (const WdlSample& sample : samples) {

@@ -32,4 +32,5 @@ struct ScoreBin {
 };
 
 std::vector<ScoreBin> scoreBins(const WdlModel& model, Progress progress,
-                                const std::vector<WdlSample>& samples, const std::vector<int>& edges);
+                                const std::vector<WdlSample>& samples,
+                                const std::vector<int>& edges);

@@ -32,10 +32,14 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 // The result for White, or false for an unfinished game.
 bool whiteOutcome(const std::string& result, Outcome& outcome) {
-  if (result == "1-0") outcome = Outcome::Win;
-  else if (result == "0-1") outcome = Outcome::Loss;
-  else if (result == "1/2-1/2") outcome = Outcome::Draw;
-  else return false;
+  if (result == "1-0")
+    outcome = Outcome::Win;
+  else if (result == "0-1")
+    outcome = Outcome::Loss;
+  else if (result == "1/2-1/2")
+    outcome = Outcome::Draw;
+  else
+    return false;
   return true;
 }
 

@@ -18,11 +18,11 @@ struct WdlSample {
 
 // What the reading kept and left out.
 struct SampleCounts {
-  int games = 0;           // games read
-  int gamesUsed = 0;       // games with a result and the player in them
-  int unfinished = 0;      // games without a decisive or drawn result, or that do not replay
-  int unscored = 0;        // the player's moves without a score: opening moves, or none given
-  int mates = 0;           // the player's moves with a mate score
+  int games = 0;       // games read
+  int gamesUsed = 0;   // games with a result and the player in them
+  int unfinished = 0;  // games without a decisive or drawn result, or that do not replay
+  int unscored = 0;    // the player's moves without a score: opening moves, or none given
+  int mates = 0;       // the player's moves with a mate score
 };
 
 // The samples of every game of a PGN text where a player's name begins with
