@@ -22,12 +22,14 @@
 #                                  at the versions of web/package-lock.json
 #   bash scripts/setup.sh speed    the peers that vell-tool speed measures Vell
 #                                  against: Debian's toga2, stockfish and ethereal-chess
+#   bash scripts/setup.sh wdl      the games of the win/draw/loss model: the same peers,
+#                                  pgn-extract (to write the openings in SAN) and python3
 set -euo pipefail
 job=${1:-build}
 case "$job" in
-  build | fuzz | release | test | web | speed) ;;
+  build | fuzz | release | test | web | speed | wdl) ;;
   *)
-    echo "usage: bash scripts/setup.sh [fuzz|release|test|web|speed]" >&2
+    echo "usage: bash scripts/setup.sh [fuzz|release|test|web|speed|wdl]" >&2
     exit 2
     ;;
 esac
@@ -143,5 +145,8 @@ case "$job" in
     ;;
   speed)
     install -- toga2 stockfish ethereal-chess
+    ;;
+  wdl)
+    install -- toga2 stockfish ethereal-chess pgn-extract python3
     ;;
 esac

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <sstream>
 #include <chrono>
 #include <map>
 #include <string>
@@ -82,6 +84,57 @@ TEST_P(Search, ResultLinesHaveTheirExactShape) {
   EXPECT_NE(lines[0].find(" score mate -1 nps "), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find(" pv a8b8 h1h8  "), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "bestmove a8b8 ponder h1h8 ");
+}
+
+// With UCI_ShowWDL each score is followed by "wdl W D L", in per mille of the
+// side to move: they sum to 1000, the win rises and the loss falls with the
+// score, a mate is certain and a stalemate a draw. Without it, no line carries
+// them.
+TEST_P(Search, ShowWdlFollowsEachScore) {
+  const char* positions[] = {
+      "position startpos",
+      "position fen 4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1",        // three pawns up
+      "position fen 4k3/pp6/8/8/8/8/8/4K3 w - - 0 1",         // two pawns down
+      "position fen 4k3/8/8/8/8/8/8/Q3K3 b - - 0 1",          // a queen down
+      "position fen r5k1/5ppp/8/8/8/8/4RPPP/4R1K1 w - - 0 1", // mates in two
+  };
+  for (const char* position : positions) {
+    const auto plain = session(GetParam(), std::string(position) + "\ngo depth 6\n");
+    for (const std::string& line : plain) EXPECT_EQ(line.find(" wdl "), std::string::npos) << line;
+  }
+  std::vector<std::array<long long, 4>> last;  // each position's final score, W, D, L
+  for (const char* position : positions) {
+    const auto lines =
+        session(GetParam(), "setoption name UCI_ShowWDL value true\n" + std::string(position) +
+                                "\ngo depth 6\n");
+    for (const std::string& line : lines) {
+      const size_t at = line.find(" score ");
+      if (at == std::string::npos) continue;
+      std::istringstream words(line.substr(at + 7));
+      std::string kind, wdl, next;
+      long long value = 0, w = -1, d = -1, l = -1;
+      ASSERT_TRUE(words >> kind >> value >> wdl >> w >> d >> l >> next) << line;
+      EXPECT_EQ(wdl, "wdl") << "wdl follows the score: " << line;
+      EXPECT_EQ(next, "nps") << line;
+      EXPECT_TRUE(w >= 0 && d >= 0 && l >= 0 && w + d + l == 1000) << line;
+      if (kind == "mate") {
+        EXPECT_EQ(value > 0 ? w : l, 1000) << line;
+      }
+      const long long score = kind == "mate" ? (value > 0 ? 100000 : -100000) : value;
+      if (line == lines[lines.size() - 2]) last.push_back({score, w, d, l});
+    }
+  }
+  ASSERT_EQ(last.size(), std::size(positions));
+  const auto stalemate = session(GetParam(), "setoption name UCI_ShowWDL value true\n"
+                                             "position fen k7/8/1Q6/8/8/8/8/7K b - - 0 1\ngo depth 6\n");
+  ASSERT_EQ(stalemate.size(), 2u);
+  EXPECT_NE(stalemate[0].find(" score cp 0 wdl 0 1000 0 nps "), std::string::npos) << stalemate[0];
+  std::sort(last.begin(), last.end());
+  for (size_t i = 1; i < last.size(); ++i) {
+    EXPECT_GT(last[i][0], last[i - 1][0]);
+    EXPECT_GE(last[i][1], last[i - 1][1]) << "the win rises with the score";
+    EXPECT_LE(last[i][3], last[i - 1][3]) << "the loss falls with the score";
+  }
 }
 
 struct MateCase {

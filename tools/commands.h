@@ -10,3 +10,4 @@ int benchCommand(int argc, char** argv);
 int matchCommand(int argc, char** argv);
 int reviewCommand(int argc, char** argv);
 int speedCommand(int argc, char** argv);
+int wdlCommand(int argc, char** argv);

@@ -17,6 +17,7 @@ constexpr ToolCommand ToolCommands[] = {
     {"pgncheck", pgncheckCommand}, {"bench", benchCommand},   {"match", matchCommand},
     {"review", reviewCommand},
     {"speed", speedCommand},
+    {"wdl", wdlCommand},
 };
 
 int usage() {
@@ -30,7 +31,8 @@ int usage() {
       "       vell-tool match --engine cmd=COMMAND ... --engine cmd=COMMAND ... [options]\n"
       "                       (vell-tool match --help lists the options)\n"
       "       vell-tool review [--movetime MS | --depth N | --nodes N] [-o FILE] <file.pgn | ->\n"
-      "       vell-tool speed [options]   (vell-tool speed --help lists them)\n");
+      "       vell-tool speed [options]   (vell-tool speed --help lists them)\n"
+      "       vell-tool wdl [--player NAME] [--by none|material|move] <games.pgn>...\n");
   return 2;
 }
 

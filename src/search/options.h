@@ -25,6 +25,7 @@ struct EngineOptions {
   int32_t eloLevel;       // UCI_Elo
   uint64_t levelSeed;     // the levels' random choices restart from it; 0: from the clock
   int32_t threads;        // threads that search, the main thread included
+  int32_t showWdl;        // each score line also gives the win, draw and loss chances
 };
 
 inline constexpr int32_t DefaultHashMb = HashDefaultMb;
@@ -37,6 +38,6 @@ inline constexpr int32_t MaxLevelElo = 2100;
 
 // Every option at its default, as the engine starts.
 inline constexpr EngineOptions DefaultEngineOptions = {
-    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs, 0, 0, MaxLevelElo, 0, 1};
+    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs, 0, 0, MaxLevelElo, 0, 1, 0};
 
 extern EngineOptions engineOptions;

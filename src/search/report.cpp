@@ -12,10 +12,12 @@
 #include "search/threads.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
+#include "search/wdl.h"
 
 double lastInfoTime = 0.0;
 double lastCurrmoveTime = 0.0;
 bool searchOutputEnabled = true;
+int rootMaterialGone = 0;
 
 namespace {
 
@@ -88,6 +90,15 @@ void printInfo(bool force) {
 void printPvInfo(int score, int depth, int selDepth, const PvLine& pv, int multiPv) {
   char scoreText[64], pvText[1024], lineText[32] = "", line[LineSize];
   formatScore(scoreText, sizeof scoreText, score);
+  if (engineOptions.showWdl) {
+    // A root without a search (depth 0) is decided on the board: mated, or a
+    // draw (stalemate, or no position to play).
+    const WinDrawLoss chances =
+        depth == 0 && score == 0 ? WinDrawLoss{0, 1000, 0} : winDrawLoss(score, rootMaterialGone);
+    const size_t used = std::strlen(scoreText);
+    std::snprintf(scoreText + used, sizeof scoreText - used, "wdl %d %d %d ", chances.win,
+                  chances.draw, chances.loss);
+  }
   formatPv(pvText, sizeof pvText, pv);
   if (multiPv > 0) std::snprintf(lineText, sizeof lineText, "multipv %d ", multiPv);
   const uint64_t nodes = searchNodes();

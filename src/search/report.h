@@ -18,6 +18,10 @@ enum ReportKind : int {
 extern double lastInfoTime;
 extern double lastCurrmoveTime;
 
+// The material gone from the board at the root, which the win/draw/loss
+// chances of the score lines depend on; the go command sets it.
+extern int rootMaterialGone;
+
 // False silences every search line and the answer; the benchmark searches quietly.
 extern bool searchOutputEnabled;
 
@@ -31,7 +35,8 @@ void formatPv(char* text, size_t size, const PvLine& pv);
 
 // "info nodes ... hashfull ..."; unless forced, at most one per 1000 seconds.
 void printInfo(bool force);
-// "info depth ... pv ..." for a result; with a line number above 0 (several lines
+// "info depth ... pv ..." for a result, with "wdl W D L" after the score when
+// UCI_ShowWDL is on; with a line number above 0 (several lines
 // shown), "multipv n" follows the selective depth.
 void printPvInfo(int score, int depth, int selDepth, const PvLine& pv, int multiPv = 0);
 // "info currmove ... currmovenumber n".

@@ -6,6 +6,8 @@
 #include "board/movetext.h"
 #include "search/driver.h"
 #include "search/options.h"
+#include "search/report.h"
+#include "search/wdl.h"
 #include "uci/numbers.h"
 #include "uci/options.h"
 #include "uci/position_command.h"
@@ -75,6 +77,7 @@ void goCommand(const char* line) {
   // The search prints castling as its root writes it, whatever "position" comes meanwhile.
   setCastlingText(currentPosition, engineOptions.chess960 != 0);
   resetSearch(currentPosition);
+  rootMaterialGone = materialGone(currentPosition);
   iterativeDeepening(currentPosition);
   applyDeferredOptions();
 }

@@ -141,6 +141,8 @@ void setThreads(const OptionValue& value) {
     setSearchThreads(engineOptions.threads);
 }
 
+void setShowWdl(const OptionValue& value) { setCheck(value, engineOptions.showWdl); }
+
 void setLevelSeed(const OptionValue& value) {
   if (!value.given) return;
   engineOptions.levelSeed = uint64_t(clampNumber(numberAt(value.text.data()), 0, INT64_MAX));
@@ -164,6 +166,7 @@ constexpr OptionRule OptionRules[] = {
     {"UCI_LimitStrength", setLimitStrength},
     {"UCI_Elo", setElo},
     {"Threads", setThreads},
+    {"UCI_ShowWDL", setShowWdl},
     // Not declared: lets tests repeat the levels' random choices.
     {"Level Seed", setLevelSeed},
 };
@@ -216,6 +219,7 @@ bool readOptionText(const char* line, OptionName& name, OptionValue& value) {
 void printOptionDeclarations() {
   for (const char* declaration : OptionDeclarations) printAndFlush("%s\n", declaration);
   if (MaxSearchThreads > 1) printAndFlush("%s\n", ThreadsDeclaration);
+  printAndFlush("option name UCI_ShowWDL type check default false\n");
 }
 
 void setOptionCommand(const char* line) {
