@@ -242,10 +242,17 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
 // first move of lines[k] as the better move of position k.
 std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vector<int>& scores,
                                           const std::vector<std::vector<std::string>>& lines) {
-  std::vector<PositionRecord> records(game.moves.size() + 1, PositionRecord{0, 1, 0, NoMove, {}, {}});
+  std::vector<PositionRecord> records(game.moves.size() + 1,
+                                     PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0});
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];
+  }
+  // Each move weighed as if its best alternative kept the score before it.
+  for (size_t k = 0; k + 1 < records.size(); ++k) {
+    records[k].weighed = true;
+    records[k].bestScore = records[k].score;
+    records[k].playedScore = records[k + 1].score;
   }
   return records;
 }
