@@ -10,12 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "tools/commands.h"
+#include "tools/files.h"
 #include "tools/match/chess960.h"
 #include "tools/match/pgnwriter.h"
 #include "tools/match/settings.h"
@@ -80,15 +79,6 @@ bool checkEngine(EngineSetup& setup, std::string& error) {
     }
   }
   if (setup.name.empty()) setup.name = greeting.name.empty() ? setup.command : greeting.name;
-  return true;
-}
-
-bool readTextFile(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream content;
-  content << file.rdbuf();
-  text = content.str();
   return true;
 }
 

@@ -2,10 +2,10 @@
 // move generator and prints, per game, the players, the result, the number of
 // plies and how the game ended, or the first problem found.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "tools/commands.h"
+#include "tools/files.h"
 #include "tools/pgn/pgn.h"
 
 namespace {
@@ -19,15 +19,13 @@ int usage() {
 
 int pgncheckCommand(int argc, char** argv) {
   if (argc != 1) return usage();
-  std::ifstream file(argv[0], std::ios::binary);
-  if (!file) {
+  std::string text;
+  if (!readTextFile(argv[0], text)) {
     std::fprintf(stderr, "vell-tool pgncheck: cannot read %s\n", argv[0]);
     return 2;
   }
-  std::stringstream text;
-  text << file.rdbuf();
 
-  const std::vector<PgnGame> games = readPgn(text.str());
+  const std::vector<PgnGame> games = readPgn(text);
   int bad = 0;
   for (size_t i = 0; i < games.size(); ++i) {
     const PgnGame& game = games[i];

@@ -5,11 +5,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "tools/commands.h"
+#include "tools/files.h"
 #include "tools/review/jobs.h"
 #include "tools/review/review.h"
 #include "tools/review/terminal.h"
@@ -103,14 +103,9 @@ bool parseArguments(int argc, char** argv, ReviewSettings& settings) {
 }
 
 bool readInput(const std::string& input, std::string& text) {
+  if (input != "-") return readTextFile(input, text);
   std::stringstream content;
-  if (input == "-") {
-    content << std::cin.rdbuf();
-  } else {
-    std::ifstream file(input, std::ios::binary);
-    if (!file) return false;
-    content << file.rdbuf();
-  }
+  content << std::cin.rdbuf();
   text = content.str();
   return true;
 }

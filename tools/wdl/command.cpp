@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tools/commands.h"
+#include "tools/files.h"
 #include "tools/wdl/fit.h"
 
 namespace {
@@ -27,15 +26,6 @@ int usage() {
   std::fprintf(stderr,
                "usage: vell-tool wdl [--player NAME] [--by none|material|move] <games.pgn>...\n");
   return 2;
-}
-
-bool readFile(const char* path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::stringstream content;
-  content << file.rdbuf();
-  text = content.str();
-  return true;
 }
 
 // The samples of odd or even games: the model is fitted on one half and
@@ -106,7 +96,7 @@ int wdlCommand(int argc, char** argv) {
       return usage();
     } else {
       std::string text;
-      if (!readFile(argv[i], text)) {
+      if (!readTextFile(argv[i], text)) {
         std::fprintf(stderr, "vell-tool wdl: cannot read %s\n", argv[i]);
         return 2;
       }
