@@ -38,6 +38,10 @@ bool linesShown;
 // The level this search plays at, when UCI_LimitStrength is set.
 bool levelled = false;
 Level level;
+// The position this search started from. The caller's may change while the
+// search runs (a position command read by the input poll), and the search's own
+// copy is left wherever the abort found it, so the level's choice reads this one.
+Position searchedRoot;
 
 // The "multipv" number of line i, or 0 when only one line is shown.
 int lineNumber(int i) { return rootMoves.shownLines > 1 ? i + 1 : 0; }
@@ -220,6 +224,7 @@ void resetSearch(const Position& pos) {
 
 void iterativeDeepening(const Position& pos) {
   SearchContext& ctx = mainSearch;
+  searchedRoot = pos;
   ctx.pos = pos;
   searching = true;
   try {
@@ -235,7 +240,7 @@ void iterativeDeepening(const Position& pos) {
   // a machine with fewer processors than threads some may wait for one.
   endSharedSearch();
   keepFirstIterationLines(rootMoves);
-  if (levelled && chooseForLevel(pos)) linesShown = false;
+  if (levelled && chooseForLevel(searchedRoot)) linesShown = false;
   reportFinalLines();
   // Only the answer waits while the GUI may not have it yet: the final line, a
   // found mate say, is worth showing at once.
