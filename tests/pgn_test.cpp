@@ -251,7 +251,7 @@ constexpr GameCase GameCases[] = {
                                                  false, E::Other, 0, "1. Nd2 is ambiguous: "},
     {"1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7 1-0",
                                                  false, E::Other, 6, "4. Qxf7 should read Qxf7#"},
-    {"1. e4 e5 2. e4-e5 1-0",                    false, E::Other, 2, "2. e4-e5 is not SAN"},
+    {"1. e4 e5 2. e4-e5 1-0",                    false, E::Other, 2, "2. e4-e5 matches no legal move"},
     // Castling both ways, en passant and a promotion by capture, then adjudicated.
     {"[FEN \"r3k2r/1P6/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1\"] "
      "1. exd6 O-O 2. bxa8=Q Rxa8 3. O-O-O {adjudication} 1/2-1/2", true, E::Other, 5, ""},
@@ -340,6 +340,9 @@ const ReaderCase ReaderCases[] = {
     // CR LF line ends, escaped quotes and backslashes, glyphs apart, "%" lines,
     // blank lines inside a header.
     {"pasted.pgn", {"game 1: 5 plies", "game 2: 4 plies"}},
+    // Long algebraic and coordinate moves, castling as the king's move, and a tag
+    // given twice in one header, whose later value counts.
+    {"long-algebraic.pgn", {"game 1: 18 plies", "game 2: 3 plies"}},
     {"contradicting-result.pgn",
      {"game 1: 4 plies; warning line 5: checkmate but the result is 1-0"}},
 };
@@ -373,6 +376,8 @@ std::vector<ExtractedGame> parseExtracted(const std::string& output) {
     for (std::string word; words >> word;) {
       if (games.empty()) games.emplace_back();
       inMoves = true;
+      // It writes a promotion's piece in capitals ("e7e8Q"), UCI in small letters.
+      for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
       if (word != "1-0" && word != "0-1" && word != "1/2-1/2" && word != "*")
         games.back().moves.push_back(word);
     }

@@ -117,9 +117,25 @@ int glyphNag(const std::string& glyph) {
 // The largest NAG there is.
 constexpr int MaxNag = 255;
 
-bool hasTag(const PgnGame& game, const std::string& name) {
-  for (const PgnTag& tag : game.tags)
-    if (tag.name == name) return true;
+// The game's tag of that name, or null.
+PgnTag* findTag(PgnGame& game, const std::string& name) {
+  for (PgnTag& tag : game.tags)
+    if (tag.name == name) return &tag;
+  return nullptr;
+}
+
+// True when text[from, to) holds an empty line: two line ends with nothing but
+// blanks between them.
+bool holdsEmptyLine(const std::string& text, size_t from, size_t to) {
+  bool lineEnded = false;
+  for (size_t i = from; i < to; ++i) {
+    if (text[i] == '\n') {
+      if (lineEnded) return true;
+      lineEnded = true;
+    } else if (!isBlank(text[i])) {
+      lineEnded = false;
+    }
+  }
   return false;
 }
 
@@ -261,15 +277,31 @@ std::string sanAmong(Position& pos, const MoveList& legal, Move move) {
 bool isFileChar(char c) { return c >= 'a' && c <= 'h'; }
 bool isRankChar(char c) { return c >= '1' && c <= '8'; }
 
-// What a SAN text asks for, before it is matched against the legal moves.
+// What a SAN text asks for, before it is matched against the legal moves. Long
+// algebraic texts ("e2-e4", "Ng1xf3") and coordinates ("g1f3", "e7e8q") read
+// too: they name the from-square whole.
 struct SanPattern {
   int castle;    // 0 none, 1 king side, 2 queen side
-  char piece;    // N, B, R, Q, K or P
+  char piece;    // N, B, R, Q, K or P; AnyPiece for coordinates without a letter
   int fromFile;  // -1 when not given
   int fromRank;  // -1 when not given
   Square to;
   char promotion;  // N, B, R, Q, or 0 when not given
 };
+
+// The piece of a text that names its from-square but no piece: whatever stands there.
+constexpr char AnyPiece = '*';
+
+// A promotion letter at the end of body, as SAN writes it ("e8=Q", "e8Q") or as
+// coordinates do ("e7e8q", after the rank): its upper case, or 0.
+char promotionAtEnd(const std::string& body) {
+  if (body.size() < 3) return 0;
+  const char last = body.back();
+  if (std::strchr("NBRQ", last)) return last;
+  if (std::strchr("nbrq", last) && isRankChar(body[body.size() - 2]))
+    return char(std::toupper(static_cast<unsigned char>(last)));
+  return 0;
+}
 
 // Splits the body of a SAN text (no check sign, no annotation); false when it
 // cannot be a move at all.
@@ -279,12 +311,12 @@ bool parsePattern(std::string body, SanPattern& p) {
     p.castle = body.size() == 3 ? 1 : 2;
     return true;
   }
-  if (!body.empty() && std::strchr("NBRQK", body[0])) {
+  const bool lettered = !body.empty() && std::strchr("NBRQK", body[0]);
+  if (lettered) {
     p.piece = body[0];
     body.erase(0, 1);
   }
-  if (p.piece == 'P' && body.size() >= 3 && std::strchr("NBRQ", body.back())) {
-    p.promotion = body.back();
+  if (p.piece == 'P' && (p.promotion = promotionAtEnd(body))) {
     body.pop_back();
     if (body.back() == '=') body.pop_back();
   }
@@ -295,15 +327,26 @@ bool parsePattern(std::string body, SanPattern& p) {
   size_t i = 0;
   if (i < body.size() && isFileChar(body[i])) p.fromFile = body[i++] - 'a';
   if (i < body.size() && isRankChar(body[i])) p.fromRank = body[i++] - '1';
-  if (i < body.size() && body[i] == 'x') ++i;
+  if (i < body.size() && (body[i] == 'x' || body[i] == '-')) ++i;
+  if (!lettered && p.fromFile >= 0 && p.fromRank >= 0) p.piece = AnyPiece;
   return i == body.size();
+}
+
+// A castling written as the king's move from its square: to where the king
+// lands ("e1g1"), or onto its own rook as Chess960 texts write it ("e1h1").
+bool namesCastlingAsKingMove(const Position& pos, Move m, const SanPattern& p) {
+  if ((p.piece != 'K' && p.piece != AnyPiece) || p.promotion) return false;
+  const Square from = moveFrom(m);
+  if (fileOf(from) != p.fromFile || rankOf(from) != p.fromRank) return false;
+  return p.to == castlingTextSquare(pos, m, false) || p.to == castlingTextSquare(pos, m, true);
 }
 
 bool fitsPattern(const Position& pos, Move m, const SanPattern& p) {
   if (p.castle) return moveKind(m) == MoveKindCastle && isKingSideCastling(m) == (p.castle == 1);
+  if (moveKind(m) == MoveKindCastle) return namesCastlingAsKingMove(pos, m, p);
   const Square from = moveFrom(m);
-  if (moveKind(m) == MoveKindCastle || moveTo(m) != p.to) return false;
-  if (pieceLetter(pos.board[from]) != p.piece) return false;
+  if (moveTo(m) != p.to) return false;
+  if (p.piece != AnyPiece && pieceLetter(pos.board[from]) != p.piece) return false;
   if (p.fromFile >= 0 && fileOf(from) != p.fromFile) return false;
   if (p.fromRank >= 0 && rankOf(from) != p.fromRank) return false;
   if (p.promotion)
@@ -326,6 +369,7 @@ std::vector<PgnGame> readPgn(const std::string& text) {
   bool inMoves = false;    // its movetext has begun
   int depth = 0;           // variation nesting
   PgnVariation variation;  // the words of the main line's variation being read
+  size_t lastTagEnd = 0;   // just past the last tag pair read
   // Line numbers, counted from 1 up to text[counted] as the reading moves on.
   int line = 1;
   size_t counted = 0;
@@ -389,20 +433,26 @@ std::vector<PgnGame> readPgn(const std::string& text) {
       }
       PgnTag tag;
       const size_t end = readTag(text, i, tag);
-      // A tag the game already has begins the next game: the one before has
-      // tags and nothing else.
-      if (end != std::string::npos && started && hasTag(game, tag.name)) {
+      // A tag the game already has, after an empty line, begins the next game:
+      // the one before has tags and nothing else. Within one block of tags it
+      // is the same tag again, and the later value counts.
+      PgnTag* again = end != std::string::npos && started ? findTag(game, tag.name) : nullptr;
+      if (again && holdsEmptyLine(text, lastTagEnd, i)) {
         fail("tags without moves", i);
         game.errorLine = game.firstLine;
         finish(i);
+        again = nullptr;
       }
       begin(i);
       if (end == std::string::npos) {
         fail("malformed tag", i);
         while (i < n && text[i] != '\n') ++i;
       } else {
-        game.tags.push_back(tag);
-        i = end;
+        if (again)
+          again->value = tag.value;
+        else
+          game.tags.push_back(tag);
+        i = lastTagEnd = end;
       }
     } else if (c == '(') {
       begin(i);

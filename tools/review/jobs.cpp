@@ -43,8 +43,8 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-// Forks a child that runs work(task) and writes its text into a pipe. A failed
-// pipe or fork leaves the task to be done in this process.
+// Forks a child that runs work(task) and writes its text into a pipe; false when
+// the pipe or the fork fails.
 bool startChild(int task, const std::function<std::string(int)>& work, Child& child) {
   int fds[2];
   if (pipe(fds) != 0) return false;
@@ -96,12 +96,19 @@ void runJobs(int count, int jobs, const std::function<std::string(int)>& work,
   int next = 0;       // the next task to start
   int delivered = 0;  // tasks delivered, in order
   while (delivered < count) {
+    // A fork that fails (too many processes, say) is tried again once a child
+    // has ended; with none running, the task fails. It is never done here: a
+    // review on several threads would leave this process with helper threads,
+    // which a later fork would not carry into its child.
     while (next < count && int(running.size()) < jobs) {
       Child child;
-      if (startChild(next, work, child))
+      if (startChild(next, work, child)) {
         running.push_back(std::move(child));
-      else
-        finished[next] = {true, work(next)};
+      } else if (running.empty()) {
+        finished[next] = {false, std::string()};
+      } else {
+        break;
+      }
       ++next;
     }
     std::vector<pollfd> fds;
