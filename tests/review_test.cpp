@@ -12,6 +12,7 @@
 #include <string>
 
 #include "processes.h"
+#include "search/wdl.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST(Review, LeavesTheBestMoveUnmarkedWhereTheSearchBeforeItMissesTheReply) {
   const PositionRecord before = analysePosition(game, 21, DefaultReviewLimit);
   ASSERT_TRUE(before.weighed);
   EXPECT_NE(before.bestMove, game.moves[21]) << "the search before no longer misses it";
-  EXPECT_LT(chancesDrop(-before.bestScore, -before.playedScore), InaccuracyDrop)
+  EXPECT_LT(chancesDrop(-before.bestScore, -before.playedScore, before.materialGone),
+            InaccuracyDrop)
       << before.bestScore << " " << before.playedScore;
 }
 
@@ -187,18 +189,18 @@ struct JudgementCase {
   int centipawnLoss;
 };
 
-// Winning chances of 50, 56, 114, 150, 179 and 900 cp: 0.092, 0.103, 0.207,
-// 0.269, 0.318 and 0.930.
+// Winning chances at the start of a game of 29, 31, 62, 93 and 900 cp: 0.097,
+// 0.104, 0.205, 0.303 and 0.996.
 // clang-format off
 constexpr JudgementCase JudgementCases[] = {
-    {0,    -50,   false, 1, Mark::None,       50},
-    {0,    -56,   false, 1, Mark::Inaccuracy, 56},
-    {0,    -114,  false, 1, Mark::Mistake,    114},
-    {0,    -179,  false, 1, Mark::Blunder,    179},
-    {0,    179,   false, 2, Mark::Blunder,    179},   // Black's drop is White's rise
+    {0,    -29,   false, 1, Mark::None,       29},
+    {0,    -31,   false, 1, Mark::Inaccuracy, 31},
+    {0,    -62,   false, 1, Mark::Mistake,    62},
+    {0,    -93,   false, 1, Mark::Blunder,    93},
+    {0,    93,    false, 2, Mark::Blunder,    93},    // Black's drop is White's rise
     {0,    -300,  true,  1, Mark::None,       0},     // the best move loses nothing
     {0,    60,    false, 1, Mark::None,       0},     // the move scores above the best
-    {-150, 0,     false, 2, Mark::Mistake,    150},   // Black threw away 150 cp
+    {-62,  0,     false, 2, Mark::Mistake,    62},    // Black threw away 62 cp
     {MateScore - 3, 900, false, 3, Mark::None, 100},  // a mate missed, still clearly winning
     {MateScore - 3, 0, false, 3, Mark::Blunder, 1000}, // a mate thrown away
 };
@@ -210,7 +212,7 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   const ReviewGame& game = loads[0].game;
   for (const JudgementCase& c : JudgementCases) {
     std::vector<PositionRecord> records(size_t(c.ply) + 1,
-                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0});
+                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
     PositionRecord& before = records[size_t(c.ply) - 1];
     before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
@@ -243,7 +245,7 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
 std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vector<int>& scores,
                                           const std::vector<std::vector<std::string>>& lines) {
   std::vector<PositionRecord> records(game.moves.size() + 1,
-                                     PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0});
+                                     PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];
@@ -267,12 +269,12 @@ TEST(Review, KeepsThePlayersNagsAndVariationsNextToTheReviews) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   const Annotation annotation =
-      annotateGame(game, madeUpRecords(game, {0, 0, 114, -179, -179}, {{}, {"c5"}, {"a3"}}));
+      annotateGame(game, madeUpRecords(game, {0, 0, 62, -93, -93}, {{}, {"c5"}, {"a3"}}));
   ASSERT_EQ(annotation.moves[1].mark, Mark::Mistake);
   ASSERT_EQ(annotation.moves[2].mark, Mark::Blunder);
   EXPECT_TRUE(contains(annotation.pgn,
-                       "1... e5 $2 {[%eval 1.14] Mistake. c5 was best.} (1... c5) 2. Nf3 $1 $4 "
-                       "{[%eval -1.79] Blunder. a3 was best. good} (2. a3) (2. Bc4 Nf6) "
+                       "1... e5 $2 {[%eval 0.62] Mistake. c5 was best.} (1... c5) 2. Nf3 $1 $4 "
+                       "{[%eval -0.93] Blunder. a3 was best. good} (2. a3) (2. Bc4 Nf6) "
                        "(2. d4 {the centre}) 2... Nc6"))
       << annotation.pgn;
 
@@ -356,10 +358,22 @@ TEST(Review, WritesScoresAsPgnEvaluations) {
     EXPECT_EQ(evalText(c.score), c.text) << c.score;
     EXPECT_EQ(isMateScore(c.score) ? mateMoves(c.score) : 0, c.mate) << c.score;
   }
-  EXPECT_EQ(winningChances(MateScore - 9), 1.0);
-  EXPECT_EQ(winningChances(-(MateScore - 9)), -1.0);
-  EXPECT_NEAR(winningChances(100), 0.1820, 0.0001);
-  EXPECT_NEAR(winningChances(-100), -0.1820, 0.0001);
+}
+
+// The review's winning chances are the engine's own model, as UCI_ShowWDL
+// prints it: the win less the loss, a mate a certain win or loss.
+TEST(Review, WinningChancesAreTheWinLessTheLossOfTheEnginesModel) {
+  for (const int gone : {0, 30, 60}) {
+    EXPECT_EQ(winningChances(MateScore - 9, gone), 1.0);
+    EXPECT_EQ(winningChances(-(MateScore - 9), gone), -1.0);
+    EXPECT_EQ(winningChances(0, gone), 0.0);
+    for (const int score : {-350, -100, 25, 100, 600}) {
+      const WinDrawLoss wdl = winDrawLoss(score, gone);
+      EXPECT_NEAR(winningChances(score, gone), (wdl.win - wdl.loss) / 1000.0, 0.0015)
+          << score << " with " << gone << " gone";
+      EXPECT_DOUBLE_EQ(winningChances(-score, gone), -winningChances(score, gone));
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

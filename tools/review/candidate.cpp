@@ -1,6 +1,7 @@
 // A move the player tries instead of the one played: searched and weighed
 // against the engine's best exactly as a review step weighs the move played.
 #include "movegen/perft.h"
+#include "search/wdl.h"
 #include "tools/review/weighing.h"
 
 namespace {
@@ -36,7 +37,7 @@ CandidateVerdict judgeCandidate(const ReviewGame& game, int index, const std::st
   const SearchLine best = outcome.lines.empty() ? SearchLine{0, {candidate}} : outcome.lines.front();
   const Weighing weighing = weighMove(before, candidate, best, limit);
   const int sign = before.sideToMove == White ? 1 : -1;
-  verdict.drop = chancesDrop(weighing.bestScore, weighing.playedScore);
+  verdict.drop = chancesDrop(weighing.bestScore, weighing.playedScore, materialGone(before));
   verdict.mark = markFor(verdict.drop);
   verdict.score = sign * weighing.playedScore;
   verdict.bestScore = sign * weighing.bestScore;

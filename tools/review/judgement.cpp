@@ -30,7 +30,7 @@ MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before, int k
   const int playedScore = before.weighed ? sign * before.playedScore : 0;
 
   MoveReview review{};
-  review.drop = chancesDrop(bestScore, playedScore);
+  review.drop = chancesDrop(bestScore, playedScore, before.materialGone);
   review.centipawnLoss =
       std::max(0, cappedCentipawns(bestScore) - cappedCentipawns(playedScore));
   const double percentDrop = 50.0 * review.drop;

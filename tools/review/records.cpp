@@ -7,13 +7,11 @@
 
 #include "board/makemove.h"
 #include "movegen/perft.h"
+#include "search/wdl.h"
 #include "tools/pgn/gameend.h"
 #include "tools/review/weighing.h"
 
 namespace {
-
-// Winning chances of centipawns: 2 / (1 + exp(-WinningChancesSlope cp)) - 1.
-constexpr double WinningChancesSlope = 0.00368208;
 
 // Kept off the stack: a position holds its whole key history.
 GameState gameState;
@@ -108,14 +106,16 @@ Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
                    const ReviewLimit& limit) {
   if (best.moves.front() == played) return {best.score, best.score, best.moves, best.moves};
   const Weighing first = weighOnce(pos, played, best.moves.front(), limit);
-  if (chancesDrop(first.bestScore, first.playedScore) < InaccuracyDrop) return first;
+  if (chancesDrop(first.bestScore, first.playedScore, materialGone(pos)) < InaccuracyDrop)
+    return first;
   return weighOnce(pos, played, best.moves.front(), deeperLimit(limit));
 }
 
 PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit) {
-  PositionRecord record{0, 0, 0, NoMove, {}, {}, false, 0, 0};
+  PositionRecord record{0, 0, 0, NoMove, {}, {}, false, 0, 0, 0};
   if (index < 0 || size_t(index) > game.moves.size()) return record;
   GameState& state = replayTo(game, index);
+  record.materialGone = materialGone(state.pos);
   if (rulesDecide(game, index, state, record.score)) return record;
 
   const SearchOutcome outcome = searchPosition(state.pos, limit);
@@ -154,14 +154,15 @@ std::string evalText(int score) {
          hundredths;
 }
 
-double winningChances(int score) {
+double winningChances(int score, int gone) {
   if (isMateScore(score)) return score > 0 ? 1.0 : -1.0;
-  return 2.0 / (1.0 + std::exp(-WinningChancesSlope * score)) - 1.0;
+  const WdlShape shape = wdlShape(VellWdlModel, gone);
+  return winChance(shape, score) - winChance(shape, -score);
 }
 
-double chancesDrop(int best, int played) {
+double chancesDrop(int best, int played, int gone) {
   // Equal scores drop nothing, exactly: x87 arithmetic may leave a trace of
   // the difference of two equal chances.
   if (played >= best) return 0.0;
-  return std::max(0.0, winningChances(best) - winningChances(played));
+  return std::max(0.0, winningChances(best, gone) - winningChances(played, gone));
 }

@@ -130,6 +130,9 @@ struct PositionRecord {
   bool weighed;
   int bestScore;    // the better of the two
   int playedScore;  // the move played
+  // Material off the board in this position (see materialGone), which the
+  // winning chances of its scores depend on.
+  int materialGone;
 };
 
 // Searches position index (0: the start, k: after k moves, up to the game's
@@ -154,15 +157,18 @@ int mateMoves(int score);
 // leaves out: the mating move needs no evaluation).
 std::string evalText(int score);
 
-// White's winning chances, -1 (Black wins) to 1 (White wins): a forced mate
-// counts as ±1, centipawns cp as 2 / (1 + exp(-0.00368208 cp)) - 1.
-double winningChances(int score);
+// White's winning chances, -1 (Black wins) to 1 (White wins), of a score in a
+// position with gone material off the board: the win chance less the loss
+// chance of the engine's win/draw/loss model (search/wdl.h), fitted to its own
+// games; a forced mate counts as ±1.
+double winningChances(int score, int gone);
 
 // What a move scoring played loses against one scoring best, both for the
-// mover, in its winning chances: 0 when played is at least as good. A move that
-// keeps a forced mate loses nothing; one that lets it go loses what its own
-// score leaves of the chances.
-double chancesDrop(int best, int played);
+// mover in a position with gone material off the board, in its winning
+// chances: 0 when played is at least as good. A move that keeps a forced mate
+// loses nothing; one that lets it go loses what its own score leaves of the
+// chances.
+double chancesDrop(int best, int played, int gone);
 
 // ---------------------------------------------------------------------------
 // Annotating

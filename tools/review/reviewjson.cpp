@@ -30,7 +30,7 @@ void writeRecord(JsonWriter& json, int index, const PositionRecord& record) {
   json.key("score");
   writeScore(json, record.score);
   json.key("winChances");
-  json.decimal(winningChances(record.score), 4);
+  json.decimal(winningChances(record.score, record.materialGone), 4);
   json.key("depth");
   json.integer(record.depth);
   json.key("nodes");
