@@ -1,14 +1,24 @@
 // The child processes of `vell-tool review --jobs`, on POSIX fork, pipes and
-// poll(). The Windows tool has none and reviews one game at a time.
+// poll(). The Windows tool and the WebAssembly one have none and review one
+// game at a time, as every tool does with one job.
 #include "tools/review/jobs.h"
 
-#ifdef _WIN32
+namespace {
+
+void runInThisProcess(int count, const std::function<std::string(int)>& work,
+                      const std::function<void(int, bool, const std::string&)>& deliver) {
+  for (int i = 0; i < count; ++i) deliver(i, true, work(i));
+}
+
+}  // namespace
+
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 
 bool jobsAvailable() { return false; }
 
 void runJobs(int count, int, const std::function<std::string(int)>& work,
              const std::function<void(int, bool, const std::string&)>& deliver) {
-  for (int i = 0; i < count; ++i) deliver(i, true, work(i));
+  runInThisProcess(count, work, deliver);
 }
 
 #else
@@ -91,6 +101,10 @@ bool jobsAvailable() { return true; }
 
 void runJobs(int count, int jobs, const std::function<std::string(int)>& work,
              const std::function<void(int, bool, const std::string&)>& deliver) {
+  if (jobs <= 1) {
+    runInThisProcess(count, work, deliver);
+    return;
+  }
   std::vector<Child> running;
   std::map<int, std::pair<bool, std::string>> finished;  // by task, until delivered
   int next = 0;       // the next task to start
