@@ -3,13 +3,20 @@
 
 usage: compare.py SCORES.tsv ANNOTATED.pgn
 
-SCORES.tsv holds the deeper engine's score of each position of some games
-(reference.py writes it), ANNOTATED.pgn the review of the same games.
-Each move's drop is worked out from the scores as the review does it: the
-mover's winning chances before it less those after it, a forced mate counting
-as the whole chance. The report lists the moves marked ? or ?? whose drop is
-below 0.05 (marks the deeper look does not support), and the moves whose drop
-is at least 0.3 (its blunders) with the mark the review gave each.
+SCORES.tsv holds a deeper engine's scores of some games, as reference.py
+writes them; ANNOTATED.pgn the review of the same games. Each move's drop is
+the mover's loss in winning chances, a forced mate counting as the whole
+chance: with the score of every position, its chances before the move less
+those after it; with weighed moves (reference.py --weigh), the chances of the
+engine's best move less those of the move played, both from one depth in the
+same position, as the review itself weighs a move.
+
+The scores are the deeper engine's (Stockfish's), so they turn into chances by
+the curve fitted to that engine's scale, 2 / (1 + exp(-0.00368208 cp)) - 1;
+the review reads Vell's scores by Vell's own model. The report lists the moves
+marked ? or ?? whose drop is below 0.05 (marks the deeper look does not
+support), and the moves whose drop is at least 0.3 (its blunders) with the
+mark the review gave each.
 """
 import math
 import re
@@ -28,12 +35,23 @@ def chances(score):
     return 2.0 / (1.0 + math.exp(-SLOPE * int(value))) - 1.0
 
 
-def read_scores(path):
-    scores = {}
+def read_drops(path):
+    """The reference's drop of each move, by game and index of the position
+    before it, from either kind of file."""
+    scores, drops = {}, {}
     for line in open(path):
-        game, index, score = line.rstrip("\n").split("\t")
-        scores.setdefault(int(game), []).append(score)
-    return scores
+        fields = line.rstrip("\n").split("\t")
+        game, index = int(fields[0]), int(fields[1])
+        if len(fields) == 5:
+            drops[(game, index)] = max(0.0, chances(fields[3]) - chances(fields[4]))
+        else:
+            scores.setdefault(game, []).append(fields[2])
+    for game, game_scores in scores.items():
+        for index in range(len(game_scores) - 1):
+            before = chances(game_scores[index])
+            after = -chances(game_scores[index + 1])
+            drops[(game, index)] = max(0.0, before - after)
+    return drops
 
 
 def strip_nested(text, opening, closing):
@@ -72,18 +90,15 @@ def read_marks(path):
 
 def main():
     scores_path, annotated_path = sys.argv[1:3]
-    scores = read_scores(scores_path)
+    drops = read_drops(scores_path)
     marks = read_marks(annotated_path)
     marked = unsupported = blunders = caught = 0
     for number, moves in enumerate(marks, 1):
-        game_scores = scores.get(number)
-        if not game_scores or len(game_scores) < len(moves) + 1:
-            print("game %d: no reference for every position; left out" % number)
+        if any((number, k) not in drops for k in range(len(moves))):
+            print("game %d: no reference for every move; left out" % number)
             continue
         for k, (san, mark) in enumerate(moves, 1):
-            before = chances(game_scores[k - 1])
-            after = -chances(game_scores[k])
-            drop = max(0.0, before - after)
+            drop = drops[(number, k - 1)]
             where = "game %d, ply %d, %s%s: reference drop %.3f" % (number, k, san, mark, drop)
             if mark in ("?", "??"):
                 marked += 1
