@@ -125,6 +125,35 @@ TEST(Review, KeepingAMateIsNeverMarkedAndThrowingItAwayIs) {
   }
 }
 
+// A position that came up once before is no draw when it comes again: the
+// game goes on. Only a third time ends it, so a move that lets the opponent
+// bring it about throws the win away. Kh8 and Kg8 are White's moves' only
+// answers that repeat.
+struct RepetitionCase {
+  const char* moves;
+  std::vector<Mark> marks;  // of every move
+};
+
+const RepetitionCase RepetitionCases[] = {
+    // 3... Kh8 would repeat the position after 1... Kh8 for the second time.
+    {"1. Kh1 Kh8 2. Kg1 Kg8 3. Kh1 Kf8 *", std::vector<Mark>(6, Mark::None)},
+    // After 4. Kg1, 4... Kg8 brings the start position for the third time.
+    {"1. Kh1 Kh8 2. Kg1 Kg8 3. Kh1 Kh8 4. Kg1 *",
+     {Mark::None, Mark::None, Mark::None, Mark::None, Mark::None, Mark::None, Mark::Blunder}},
+};
+
+TEST(Review, OnlyAThirdOccurrenceOfAPositionIsADraw) {
+  for (const RepetitionCase& c : RepetitionCases) {
+    const std::string pgn = std::string("[FEN \"6k1/8/8/8/8/8/5PPP/3Q2K1 w - - 0 1\"]\n\n") + c.moves;
+    const std::vector<GameLoad> loads = loadGames(pgn);
+    ASSERT_TRUE(loads.size() == 1 && loads[0].ok) << pgn;
+    const Annotation annotation = annotateGame(loads[0].game, analyseAll(loads[0].game));
+    std::vector<Mark> marks;
+    for (const MoveReview& move : annotation.moves) marks.push_back(move.mark);
+    EXPECT_EQ(marks, c.marks) << annotation.pgn;
+  }
+}
+
 // Each step is a function of the game, its index and the limit: analysed from
 // the last position back, in a process that searched other games before, the
 // records are those of the forward walk.

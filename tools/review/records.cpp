@@ -82,11 +82,28 @@ Weighing weighOnce(const Position& pos, Move played, Move best, const ReviewLimi
   return weighing;
 }
 
+// The search takes any position that came before for a draw, as an engine at
+// play should. A review must not: after a second occurrence the game goes on,
+// and only a third ends it. So the keys of positions that stand only once in
+// the game so far (the current one among them) are hidden from the search: a
+// move back to such a position is judged on the board, while one that brings a
+// position for the third time still scores the draw it is.
+void hidePositionsSeenOnce(Position& pos) {
+  const int count = pos.historyCount;
+  for (int i = 0; i + 1 < count; ++i) {
+    int seen = 0;
+    for (int j = 0; j < count && seen < 2; ++j) seen += pos.keyHistory[j] == pos.keyHistory[i];
+    // Zero stands for no position: a real key of zero is as likely as any collision.
+    if (seen < 2) pos.keyHistory[i] = 0;
+  }
+}
+
 }  // namespace
 
 GameState& replayTo(const ReviewGame& game, int index) {
   startGame(gameState, game.startFen.c_str(), game.chess960);
   for (int k = 0; k < index; ++k) playMove(gameState, game.moves[size_t(k)]);
+  hidePositionsSeenOnce(gameState.pos);
   return gameState;
 }
 

@@ -11,8 +11,9 @@
 #include "tools/review/review.h"
 
 // The game's position after index moves (0..the game's length), with the keys
-// of those before it, so that the search sees repetitions. The state is shared:
-// valid until the next call.
+// of those before it that stand twice in the game so far, so that the search
+// scores a third occurrence as a draw and a second one on the board. The state
+// is shared: valid until the next call.
 GameState& replayTo(const ReviewGame& game, int index);
 
 // The line's first moves from pos in SAN and UCI, up to ShortLinePlies and up to
