@@ -218,18 +218,20 @@ struct JudgementCase {
   int centipawnLoss;
 };
 
-// Winning chances at the start of a game of 29, 31, 62, 93 and 900 cp: 0.097,
-// 0.104, 0.205, 0.303 and 0.996.
+// Winning chances at the start of a game of 36, 38, 75, 77, 117, 119 and 900
+// cp: 0.120, 0.127, 0.247, 0.253, 0.374, 0.380 and 0.996.
 // clang-format off
 constexpr JudgementCase JudgementCases[] = {
-    {0,    -29,   false, 1, Mark::None,       29},
-    {0,    -31,   false, 1, Mark::Inaccuracy, 31},
-    {0,    -62,   false, 1, Mark::Mistake,    62},
-    {0,    -93,   false, 1, Mark::Blunder,    93},
-    {0,    93,    false, 2, Mark::Blunder,    93},    // Black's drop is White's rise
+    {0,    -36,   false, 1, Mark::None,       36},
+    {0,    -38,   false, 1, Mark::Inaccuracy, 38},
+    {0,    -75,   false, 1, Mark::Inaccuracy, 75},
+    {0,    -77,   false, 1, Mark::Mistake,    77},
+    {0,    -117,  false, 1, Mark::Mistake,    117},
+    {0,    -119,  false, 1, Mark::Blunder,    119},
+    {0,    119,   false, 2, Mark::Blunder,    119},   // Black's drop is White's rise
     {0,    -300,  true,  1, Mark::None,       0},     // the best move loses nothing
     {0,    60,    false, 1, Mark::None,       0},     // the move scores above the best
-    {-62,  0,     false, 2, Mark::Mistake,    62},    // Black threw away 62 cp
+    {-77,  0,     false, 2, Mark::Mistake,    77},    // Black threw away 77 cp
     {MateScore - 3, 900, false, 3, Mark::None, 100},  // a mate missed, still clearly winning
     {MateScore - 3, 0, false, 3, Mark::Blunder, 1000}, // a mate thrown away
 };
@@ -298,12 +300,12 @@ TEST(Review, KeepsThePlayersNagsAndVariationsNextToTheReviews) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   const Annotation annotation =
-      annotateGame(game, madeUpRecords(game, {0, 0, 62, -93, -93}, {{}, {"c5"}, {"a3"}}));
+      annotateGame(game, madeUpRecords(game, {0, 0, 77, -119, -119}, {{}, {"c5"}, {"a3"}}));
   ASSERT_EQ(annotation.moves[1].mark, Mark::Mistake);
   ASSERT_EQ(annotation.moves[2].mark, Mark::Blunder);
   EXPECT_TRUE(contains(annotation.pgn,
-                       "1... e5 $2 {[%eval 0.62] Mistake. c5 was best.} (1... c5) 2. Nf3 $1 $4 "
-                       "{[%eval -0.93] Blunder. a3 was best. good} (2. a3) (2. Bc4 Nf6) "
+                       "1... e5 $2 {[%eval 0.77] Mistake. c5 was best.} (1... c5) 2. Nf3 $1 $4 "
+                       "{[%eval -1.19] Blunder. a3 was best. good} (2. a3) (2. Bc4 Nf6) "
                        "(2. d4 {the centre}) 2... Nc6"))
       << annotation.pgn;
 

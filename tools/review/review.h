@@ -175,10 +175,12 @@ double chancesDrop(int best, int played, int gone);
 
 enum class Mark { None, Inaccuracy, Mistake, Blunder };
 
-// The drops in the mover's winning chances (on the -1..1 scale) that earn a mark.
-inline constexpr double InaccuracyDrop = 0.1;
-inline constexpr double MistakeDrop = 0.2;
-inline constexpr double BlunderDrop = 0.3;
+// The drops in the mover's winning chances (on the -1..1 scale) that earn a
+// mark, measured against a much deeper search (see the README): lower lines
+// mark main lines of the openings and moves the deeper search finds sound.
+inline constexpr double InaccuracyDrop = 0.125;
+inline constexpr double MistakeDrop = 0.25;
+inline constexpr double BlunderDrop = 0.375;
 
 // Centipawn losses count scores capped at this, a mate as the cap.
 inline constexpr int CentipawnLossCap = 1000;
