@@ -1,8 +1,8 @@
 // Practice on a reviewed game's mistakes, in headless Chromium: Black's
 // mistakes in the fixture are asked for again. At 12... Nh5?? the blunder
 // itself is refused with the engine's reply and the engine's best move is
-// accepted; at the other the best line is shown; the summary counts one found
-// and one missed.
+// accepted, at any other the best line is shown, and the summary counts them;
+// a second round gives every mistake up.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -59,20 +59,25 @@ test("practice refuses the blunder with the engine's reply, accepts the best mov
   );
   assert.ok(mistakes.includes(24), `Black's mistakes: ${mistakes}`);
 
+  // Given up: the best line is shown, and the mistake is missed.
+  const giveUp = async () => {
+    await page.click("#practice-best");
+    await waitForState(page, "shown");
+    assert.match(await page.textContent("#practice-verdict"), /^Best: \d+… \S+/);
+    assert.equal(await page.locator("#board [data-arrow]").count(), 1);
+    await page.click("#practice-next");
+  };
+  const summary = async () =>
+    page.$eval("#practice-prompt", (p) => ({ found: Number(p.dataset.found), missed: Number(p.dataset.missed) }));
+
   await page.selectOption("#practice-side", "b");
   await page.click("#practice-start");
-  assert.ok(mistakes.length >= 2, `Black's mistakes: ${mistakes}`);
   let found = 0;
   for (const ply of mistakes) {
     await waitForState(page, "asking");
     assert.match(await page.textContent("#practice-prompt"), new RegExp(`of ${mistakes.length}: `));
     if (ply !== 24) {
-      // Given up: the best line is shown, and the mistake is missed.
-      await page.click("#practice-best");
-      await waitForState(page, "shown");
-      assert.match(await page.textContent("#practice-verdict"), /^Best: \d+… \S+/);
-      assert.equal(await page.locator("#board [data-arrow]").count(), 1);
-      await page.click("#practice-next");
+      await giveUp();
       continue;
     }
     assert.match(await page.textContent("#practice-prompt"), /12… Nh5\?\? was played/);
@@ -85,13 +90,20 @@ test("practice refuses the blunder with the engine's reply, accepts the best mov
     await page.click("#practice-next");
   }
   await waitForState(page, "done");
-  const summary = await page.$eval("#practice-prompt", (p) => ({ found: Number(p.dataset.found), missed: Number(p.dataset.missed) }));
-  assert.deepEqual(summary, { found, missed: mistakes.length - found });
+  assert.deepEqual(await summary(), { found, missed: mistakes.length - found });
   assert.match(await page.textContent("#practice-verdict"), /12… Nh5\?\? found/);
 
-  // Leaving practice shows the review again.
+  // Leaving practice shows the review again, from where practice starts anew.
   await page.click("#practice-end");
   assert.equal(await page.isVisible("#review-view"), true);
+  await page.click("#practice-start");
+  for (let i = 0; i < mistakes.length; ++i) {
+    await waitForState(page, "asking");
+    await giveUp();
+  }
+  await waitForState(page, "done");
+  assert.deepEqual(await summary(), { found: 0, missed: mistakes.length });
+  await page.click("#practice-end");
   assert.deepEqual(page.errors, []);
   await page.close();
 });
