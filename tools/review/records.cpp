@@ -173,8 +173,14 @@ std::string evalText(int score) {
 
 double winningChances(int score, int gone) {
   if (isMateScore(score)) return score > 0 ? 1.0 : -1.0;
+  // Worked out for the score's size and given its sign, so that a score and its
+  // negation have chances of exactly opposite sign, and 0 has none: x87
+  // arithmetic may leave a trace of the difference of two equal chances.
+  if (score == 0) return 0.0;
   const WdlShape shape = wdlShape(VellWdlModel, gone);
-  return winChance(shape, score) - winChance(shape, -score);
+  const int size = std::abs(score);
+  const double chances = winChance(shape, size) - winChance(shape, -size);
+  return score > 0 ? chances : -chances;
 }
 
 double chancesDrop(int best, int played, int gone) {
