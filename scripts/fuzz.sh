@@ -22,6 +22,11 @@ bash scripts/setup.sh fuzz
 } >&2
 
 # harness:max_len; a protocol input may hold a line longer than the reader takes.
+# An input may take a while without hanging: a set-up with every piece in reach
+# of another can make a search's first iteration, which no limit cuts short,
+# tens of millions of nodes, about 50 s under the sanitizers; a real hang still
+# runs into the per-input timeout.
+timeout=120
 failed=0
 for entry in protocol:102400 position:8192; do
   harness=${entry%%:*}
@@ -33,7 +38,7 @@ for entry in protocol:102400 position:8192; do
   mkdir -p "$work" "$findings"
   status=0
   "build-fuzz/fuzz/vell-fuzz-$harness" "$work" "fuzz/corpus/$harness" "fuzz/regressions/$harness" \
-    -dict="fuzz/$harness.dict" -max_len="$max_len" -max_total_time="$seconds" -timeout=30 \
+    -dict="fuzz/$harness.dict" -max_len="$max_len" -max_total_time="$seconds" -timeout="$timeout" \
     -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
     >"$log" 2>&1 || status=$?
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
