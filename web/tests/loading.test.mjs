@@ -111,16 +111,19 @@ test("a lichess game shows its comments, NAGs, variations and clock times, and c
   await page.click("#game-list li:nth-child(4) button");
   await waitForPlies(page, 24);
   const entry = (ply) => page.locator(`#moves .move[data-ply='${ply}']`);
-  // 9... Nb8?!: Black's clock went from 2:38 to 2:05.4 with 2 s added.
-  assert.equal(await entry(18).locator(".nag").textContent(), "?!");
+  // 9... Nb8: Black's clock went from 2:38 to 2:05.4 with 2 s added.
+  // lichess's verdict on it (its ?!, its words and its better line) is
+  // lichess's, not the player's, and is not shown; the player's own are.
+  assert.equal(await entry(18).locator(".nag").count(), 0);
+  assert.equal(await entry(19).locator(".nag").textContent(), "!");
   assert.equal(await entry(18).locator(".move-clock").textContent(), "2:05");
   assert.equal(await entry(18).locator(".move-spent").textContent(), "35 s");
   assert.equal(await entry(19).locator(".move-spent").textContent(), "7.0 s");
   assert.equal(await entry(1).locator(".move-clock").textContent(), "3:00");
   assert.equal(await entry(1).locator(".move-spent").count(), 0, "no time for a side's first move");
   const comments = await page.$$eval("#moves .move-comment", (nodes) => nodes.map((n) => n.textContent));
-  assert.deepEqual(comments, ["A friendly game before the club evening.", "Inaccuracy. Na5 was best.", "Black keeps the knight for c5."]);
-  assert.deepEqual(await page.$$eval("#moves .move-variation", (nodes) => nodes.map((n) => n.textContent)), ["(9... Na5 10. Bc2 c5 11. d4)"]);
+  assert.deepEqual(comments, ["A friendly game before the club evening.", "Black keeps the knight for c5."]);
+  assert.deepEqual(await page.$$eval("#moves .move-variation", (nodes) => nodes.map((n) => n.textContent)), ["(10... Bb7 11. Nbd2 Nbd7)"]);
   // Beside the board, the players' clocks at the move on view.
   await entry(18).click();
   await waitForBoard(page);
