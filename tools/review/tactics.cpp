@@ -57,6 +57,9 @@ Tactic fork(const Position& pos, Square striker, Square lostOn) {
   const Colour us = Colour(pos.sideToMove);
   Tactic tactic{TacticKind::Fork, {pos.board[striker], striker}, {}, true, lostOn};
   Bitboard attacked = attacksOf(pos, striker, occupancy(pos)) & pos.pieces[us];
+  // Pawns count as targets only where a pawn is what the line wins.
+  if (!isPawn(pos.board[lostOn]))
+    attacked &= ~(pos.pieces[pieceCode(Pawn, us)]);
   while (attacked) {
     const Square s = popLowest(attacked);
     if (isTarget(pos, s, pos.board[striker])) tactic.targets.push_back({pos.board[s], s});
