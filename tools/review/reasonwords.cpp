@@ -1,6 +1,9 @@
 // The phrases of the reasons.
 #include "tools/review/reasonwords.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/queries.h"
