@@ -146,11 +146,13 @@ void scoreActivity(const Position& pos, PieceState& st, TermSink<Trace>& sink, B
                    PackedScore mobility, int zoneWeight) {
   constexpr Colour Them = opposite(Us);
   addTerm<Us>(sink, TermMobility, mobility * popCount(attacks & st.area[Us]));
-  if (attacks & st.kingZone[Them]) {
-    ++st.zoneAttackers[Us];
-    st.zoneWeight[Us] += zoneWeight;
-  }
-  if (attacks & pos.pieces[code<Them>(Pawn)]) addTerm<Us>(sink, TermPawnAttacks, AttacksEnemyPawn);
+  // Counted as 0 or 1 rather than branched on: which pieces touch the king zone
+  // or an enemy pawn varies too much from one evaluation to the next to predict.
+  const int touchesZone = (attacks & st.kingZone[Them]) != 0;
+  st.zoneAttackers[Us] += touchesZone;
+  st.zoneWeight[Us] += touchesZone * zoneWeight;
+  const int attacksPawn = (attacks & pos.pieces[code<Them>(Pawn)]) != 0;
+  addTerm<Us>(sink, TermPawnAttacks, AttacksEnemyPawn * attacksPawn);
   st.attackedBy[Us] |= attacks;
 }
 
