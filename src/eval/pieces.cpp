@@ -372,11 +372,33 @@ PackedScore scorePieces(const Position& pos, const MaterialEntry& material, cons
   return sink.total;
 }
 
+// The piece terms, where most of the engine's population counts are, in two
+// compiled forms: for any processor, and for one with the population-count
+// instruction. Each has every step inlined, so that the instruction reaches
+// them all.
+[[gnu::flatten]] PackedScore scorePiecesPortably(const Position& pos,
+                                                 const MaterialEntry& material,
+                                                 const PawnEntry& pawns) {
+  return scorePieces<false>(pos, material, pawns, nullptr);
+}
+
+VELL_WITH_POPCOUNT_INSTRUCTION [[gnu::flatten]] PackedScore scorePiecesWithPopCount(
+    const Position& pos, const MaterialEntry& material, const PawnEntry& pawns) {
+  return scorePieces<false>(pos, material, pawns, nullptr);
+}
+
+using PieceScorer = PackedScore (*)(const Position&, const MaterialEntry&, const PawnEntry&);
+PieceScorer pieceScorer = scorePiecesPortably;
+
 }  // namespace
+
+void usePopCountInstruction(bool use) {
+  pieceScorer = use && PopCountChosenAtStartup ? scorePiecesWithPopCount : scorePiecesPortably;
+}
 
 PackedScore evaluatePieces(const Position& pos, const MaterialEntry& material,
                            const PawnEntry& pawns) {
-  return scorePieces<false>(pos, material, pawns, nullptr);
+  return pieceScorer(pos, material, pawns);
 }
 
 PackedScore evaluatePieces(const Position& pos, const MaterialEntry& material,
