@@ -66,6 +66,20 @@ TEST_P(Search, NodeLimitEndsAtTheFirstCheckPastIt) {
   EXPECT_LE(searched, 10240);
 }
 
+// A depth or node limit sent with a clock or a move time ends by the time too,
+// as a GUI that caps the depth of a timed game needs; alone, it knows no time.
+// Each of these would search for minutes to its cap.
+TEST_P(Search, DepthOrNodeLimitWithATimeEndsByTheTime) {
+  for (const char* go : {"go depth 60 wtime 500 btime 500", "go depth 60 movetime 100",
+                         "go nodes 4000000000 movetime 100", "go nodes 4000000000 wtime 300 btime 300"}) {
+    const auto lines = session(GetParam(), std::string("position startpos\n") + go + "\n");
+    ASSERT_GE(lines.size(), 2u) << go;
+    const std::string& result = lines[lines.size() - 2];
+    EXPECT_LT(field(result, "depth"), 60) << go << ": " << result;
+    EXPECT_LT(field(result, "nodes"), 4000000000LL) << go << ": " << result;
+  }
+}
+
 TEST_P(Search, UltrafastPrintsOnlyTheResult) {
   auto lines = session(GetParam(),
                        "setoption name Traffic Limit value Ultrafast\nposition startpos\ngo depth 9\n");
