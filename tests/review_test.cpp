@@ -315,6 +315,52 @@ TEST(Review, KeepsThePlayersNagsAndVariationsNextToTheReviews) {
   EXPECT_EQ(again[0].variations[3].size(), 3u);
 }
 
+// A game that lichess, chess.com or an earlier review analysed: their verdicts
+// ("(0.95 → -2.10) Blunder. c3 was best.", "Inaccuracy. Nf6 was best."), their
+// $2/$4/$6 and their line of the better move go; the player's own NAGs,
+// comments and variations stay, a "Blunder." of the player's own too.
+struct OtherVerdictCase {
+  size_t move;
+  std::string comment;
+  std::vector<int> nags;
+  std::vector<std::string> variationsStartingWith;
+};
+
+TEST(Review, ReplacesAnotherAnalysersVerdictsAndKeepsThePlayers) {
+  const std::vector<GameLoad> loads = loadGames(
+      "[Event \"Rated blitz game\"]\n[Site \"https://lichess.org/abcdefgh\"]\n\n"
+      "1. e4 {[%eval 0.2]} 1... e5 2. Nf3 Nc6 3. Bc4 Nd4 $6 "
+      "{(0.30 \u2192 0.95) Inaccuracy. Nf6 was best.} (3... Nf6 4. Ng5) "
+      "4. Nxe5 $4 $5 {[%eval -2.1] [%clk 0:02:30] (0.95 \u2192 -2.10) Blunder. c3 was best.} "
+      "(4. c3 Nxf3+) (4. O-O {castles}) 4... Qg5 "
+      "5. Nxf7 ? {Blunder. I missed the queen.} (5. Bxf7+ Kd8) 5... Qxg2 "
+      "6. Rf1 {(-5.00 \u2192 Mate in 2) Checkmate is now unavoidable. Qe2 was best.} "
+      "6... Qxe4+ $6 {Inaccuracy. Nf3+ was best. but it wins anyway} (6... Nf3+ 7. Qxf3) "
+      "7. Be2 Nf3# 0-1\n");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok) << loads[0].error;
+  const ReviewGame& game = loads[0].game;
+  const OtherVerdictCase cases[] = {
+      {6, "", {}, {}},
+      {7, "[%clk 0:02:30]", {5}, {"4."}},
+      {9, "Blunder. I missed the queen.", {2}, {"5."}},
+      {11, "", {}, {}},
+      {12, "but it wins anyway", {}, {}},
+  };
+  for (const OtherVerdictCase& c : cases) {
+    EXPECT_EQ(game.comments[c.move], c.comment) << "move " << c.move;
+    EXPECT_EQ(game.nags[c.move], c.nags) << "move " << c.move;
+    ASSERT_EQ(game.variations[c.move].size(), c.variationsStartingWith.size()) << "move " << c.move;
+    for (size_t v = 0; v < c.variationsStartingWith.size(); ++v)
+      EXPECT_EQ(game.variations[c.move][v][1], c.variationsStartingWith[v]) << "move " << c.move;
+  }
+  EXPECT_EQ(game.variations[7][0][2], "O-O");
+  EXPECT_EQ(game.variations[9][0][2], "Bxf7+");
+
+  const std::string pgn = annotateGame(game, madeUpRecords(game, {}, {})).pgn;
+  for (const char* gone : {"\u2192", "c3 was best", "Nf6 was best", "Qe2", "Nxf3+"})
+    EXPECT_FALSE(contains(pgn, gone)) << gone << "\n" << pgn;
+}
+
 // PGN export keeps lines within 79 characters: a long comment breaks at its
 // blanks even after a '[' that no ']' closes, and a '{' inside a comment keeps
 // the blanks around it. Both read back as written.

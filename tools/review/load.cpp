@@ -5,6 +5,7 @@
 
 #include "tools/pgn/fen.h"
 #include "tools/pgn/gameend.h"
+#include "tools/review/otherverdicts.h"
 #include "tools/review/review.h"
 
 namespace {
@@ -93,6 +94,7 @@ GameLoad loadGame(const PgnGame& pgn, int number, GameState& state) {
   for (const std::string& comment : pgn.comments) game.comments.push_back(withoutEvals(comment));
   game.nags = pgn.nags;
   game.variations = pgn.variations;
+  dropOtherVerdicts(game);
   const std::string resultTag = tagValue(pgn, "Result");
   game.result = !pgn.result.empty() ? pgn.result : isResult(resultTag) ? resultTag : "*";
   // The moves were played on state: it holds the final position.

@@ -54,10 +54,12 @@ struct ReviewGame {
   std::vector<std::string> uci;   // each move's UCI text (king takes rook in Chess960)
   std::vector<std::string> fens;  // fens[k]: the position after k moves; one more than moves
   // The game's own main-line comments, [0] before the first move, [k] after
-  // move k, with any "[%eval ...]" left out (the review writes its own).
+  // move k, with any "[%eval ...]" and another analyser's verdicts left out
+  // (the review writes its own; see otherverdicts.h).
   std::vector<std::string> comments;
   // The player's own NAGs and variations of move k, [k] (one more than moves;
-  // [0] empty), as the reader gives them: the annotated game keeps them.
+  // [0] empty), as the reader gives them, without those of another analyser's
+  // verdicts: the annotated game keeps them.
   std::vector<std::vector<int>> nags;
   std::vector<std::vector<PgnVariation>> variations;
   std::string result;  // "1-0", "0-1", "1/2-1/2" or "*" (also for a game without one)
