@@ -2,6 +2,7 @@
 // the engine plays at its levels: the careful ones from 1350 up and the
 // beginners' below, which overlook.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -410,7 +411,8 @@ TEST_P(LevelEngine, LevelTakesItsTimeUntilTold) {
 // every engine that declares it, before the options of its command line, which
 // may turn it on again.
 TEST(LevelMatchTool, TurnsTheWaitingOff) {
-  const std::string log = testing::TempDir() + "levels-match.log";
+  // Named by the process, so that suites running at once do not share it.
+  const std::string log = testing::TempDir() + "levels-match-" + std::to_string(getpid()) + ".log";
   const std::string engine = enginePaths().front();
   const std::string level = " option.UCI_LimitStrength=true option.UCI_Elo=600";
   const ToolRun run =
