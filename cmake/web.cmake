@@ -81,4 +81,5 @@ target_link_options(vell-games-web PRIVATE
   "-sTOTAL_STACK=8MB"
   -sSINGLE_FILE=1
   -sMODULARIZE=1 -sEXPORT_NAME=createVellGames "-sENVIRONMENT=web,worker,node"
-  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']")
+  "-sEXPORTED_FUNCTIONS=['_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
