@@ -40,12 +40,15 @@ double clockBudget(int32_t ms) {
   return scaled < cap ? scaled : cap;
 }
 
-// The move time less the overhead, in seconds: a ceiling, which the factor may
-// only lower. It holds inside an iteration too.
+// The move time less the overhead, scaled by factor, in seconds.
+double moveTimeShare(double factor) {
+  return (double(searchLimits.movetime) - double(timeBudget.overhead)) * factor / 1000.0;
+}
+
+// The move time less the overhead: a ceiling, which the factor may only lower.
+// It holds inside an iteration too.
 double moveTimeBudget() {
-  const double movetime = double(searchLimits.movetime);
-  const double factor = timeBudget.timeFactor < 1.0 ? timeBudget.timeFactor : 1.0;
-  return (movetime - double(timeBudget.overhead)) * factor / 1000.0;
+  return moveTimeShare(timeBudget.timeFactor < 1.0 ? timeBudget.timeFactor : 1.0);
 }
 
 // The end of the input counts as "stop", whatever the search: whoever started
@@ -138,6 +141,12 @@ void checkTime() {
       end = limitReached();
   }
   if (end || searchLimits.stopRequested || sharedLimitReached()) throw SearchAborted{};
+}
+
+double timeGiven() {
+  if (searchMode == ModeMoveTime) return moveTimeShare(1.0);
+  if (searchMode == ModeClock) return clockBudget(timeBudget.targetTime);
+  return 0.0;
 }
 
 SharedLimits sharedLimits() {
