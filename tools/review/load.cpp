@@ -5,6 +5,8 @@
 
 #include "tools/pgn/fen.h"
 #include "tools/pgn/gameend.h"
+#include "tools/review/book.h"
+#include "tools/review/otherverdicts.h"
 #include "tools/review/review.h"
 
 namespace {
@@ -54,13 +56,16 @@ void describeMoves(const PgnGame& pgn, ReviewGame& game, GameState& state) {
   const int firstSide = int(game.firstSide);
   game.startFen = fenOf(state.pos, game.firstMoveNumber);
   game.fens.push_back(game.startFen);
+  game.book.push_back(bookName(state.pos));
   for (size_t k = 0; k < game.moves.size(); ++k) {
     const Move move = game.moves[k];
     game.san.push_back(moveToSan(state.pos, move));
     game.uci.push_back(moveToUci(state.pos, move, game.chess960));
     playMove(state, move);
     game.fens.push_back(fenOf(state.pos, game.firstMoveNumber + int(firstSide + k + 1) / 2));
+    game.book.push_back(bookName(state.pos));
   }
+  game.opening = openingAt(game, game.moves.size());
 }
 
 GameLoad loadGame(const PgnGame& pgn, int number, GameState& state) {
@@ -93,6 +98,7 @@ GameLoad loadGame(const PgnGame& pgn, int number, GameState& state) {
   for (const std::string& comment : pgn.comments) game.comments.push_back(withoutEvals(comment));
   game.nags = pgn.nags;
   game.variations = pgn.variations;
+  dropOtherVerdicts(game);
   const std::string resultTag = tagValue(pgn, "Result");
   game.result = !pgn.result.empty() ? pgn.result : isResult(resultTag) ? resultTag : "*";
   // The moves were played on state: it holds the final position.
