@@ -19,10 +19,10 @@ struct SpeedRun {
 };
 
 // The figures' labels: a searching engine's nps and its wall time from go to
-// bestmove over the positions, a whole run's seconds, a bench's nps.
+// bestmove over the positions, a perft's seconds, a bench's nps.
 inline std::string npsLabel(const std::string& engine) { return "nps " + engine; }
 inline std::string timeLabel(const std::string& engine) { return "time " + engine; }
-inline std::string runLabel(const std::string& program) { return "run " + program; }
+inline std::string perftLabel(const std::string& program) { return "perft " + program; }
 inline std::string benchLabel(const std::string& tool) { return "bench " + tool; }
 
 // An engine of the threads part at a thread count.
