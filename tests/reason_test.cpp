@@ -15,6 +15,7 @@
 #include "board/makemove.h"
 #include "movegen/perft.h"
 #include "tools/pgn/pgn.h"
+#include "tools/review/review.h"
 
 namespace {
 
@@ -175,6 +176,65 @@ TEST(Reason, CallsASacrificeBrilliantOnlyWhereItsLineWinsItBack) {
     const SearchLine line{c.score, lineMoves(fixturePosition, c.line)};
     EXPECT_EQ(brilliantText(fixturePosition, fullMoveNumber(c.fen), line), c.text) << c.fen;
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr ReviewLimit TestLimit = {ReviewLimit::Kind::Depth, 8};
+
+ReviewGame gameOf(const char* pgn) {
+  const std::vector<GameLoad> loads = loadGames(pgn);
+  EXPECT_TRUE(loads.size() == 1 && loads[0].ok);
+  return loads.empty() ? ReviewGame{} : loads[0].game;
+}
+
+Annotation reviewed(const ReviewGame& game) {
+  std::vector<PositionRecord> records;
+  for (int i = 0; i <= int(game.moves.size()); ++i)
+    records.push_back(analysePosition(game, i, TestLimit));
+  return annotateGame(game, records);
+}
+
+bool has(const std::string& text, const std::string& part) {
+  std::string flat = text;
+  for (char& c : flat)
+    if (c == '\n') c = ' ';
+  return flat.find(part) != std::string::npos;
+}
+
+// The knight on a8 has one way out, to b6 under the pawn; every other move
+// leaves it to the queen. The second look agrees, and the move gets its "!".
+TEST(Reason, PraisesTheOnlyMoveThatKeepsTheEvaluation) {
+  const ReviewGame game = gameOf(
+      "[FEN \"Nq2kbnr/1p3p2/p1n1p1p1/2P1P2p/1P3P1P/P2p3R/6P1/R1BQK3 w Qk - 1 17\"]\n\n"
+      "17. Nb6 Qc7 *");
+  const Annotation annotation = reviewed(game);
+  ASSERT_EQ(annotation.moves.size(), 2u);
+  EXPECT_EQ(annotation.moves[0].good, GoodMove::Only);
+  EXPECT_EQ(annotation.moves[0].mark, Mark::None);
+  EXPECT_TRUE(has(annotation.pgn, "17. Nb6 $1 {[%eval ")) << annotation.pgn;
+  EXPECT_TRUE(has(annotation.pgn, "Only move.}")) << annotation.pgn;
+  EXPECT_TRUE(has(annotation.json, "\"nag\":1,")) << annotation.json;
+  EXPECT_TRUE(has(annotation.json, "\"good\":\"only\",\"goodText\":\"Only move.\"")) << annotation.json;
+}
+
+// The queen goes to g8 to be taken, and the knight mates: a sacrifice its
+// line wins back with mate. Taking back on the square the opponent just took
+// on is no sacrifice, and no only move.
+TEST(Reason, PraisesASacrificeThatItsLineWinsBack) {
+  const ReviewGame game =
+      gameOf("[FEN \"3r3k/6pp/7N/8/2Q5/8/6PP/6K1 w - - 0 30\"]\n\n30. Qg8+ Rxg8 31. Nf7# 1-0");
+  const Annotation annotation = reviewed(game);
+  ASSERT_EQ(annotation.moves.size(), 3u);
+  EXPECT_EQ(annotation.moves[0].good, GoodMove::Brilliant);
+  EXPECT_EQ(annotation.moves[1].good, GoodMove::None);
+  EXPECT_TRUE(has(annotation.pgn,
+                  "30. Qg8+ $3 {[%eval #1] Brilliant: gives up the queen on g8 and mates in 2.}"))
+      << annotation.pgn;
+  EXPECT_TRUE(has(annotation.json, "\"nag\":3,")) << annotation.json;
+  EXPECT_TRUE(has(annotation.json, "\"good\":\"brilliant\"")) << annotation.json;
 }
 
 }  // namespace

@@ -69,11 +69,17 @@ TEST(Review, MarksAHungQueenAsABlunderWithTheMoveThatKeepsIt) {
   const std::string& pgn = annotation.pgn;
   EXPECT_TRUE(contains(pgn, "White: 0 inaccuracies, 0 mistakes, 1 blunder,")) << pgn;
   EXPECT_TRUE(contains(pgn, "4. Qxd4 $4 {[%eval -")) << pgn;
-  EXPECT_TRUE(contains(pgn, "Blunder. Nxd4 was best.}")) << pgn;
+  // The reason follows the mark's words, read from the line after the move.
+  EXPECT_TRUE(contains(pgn, "Blunder. Nxd4 was best. Loses the queen on d4 for ")) << pgn;
+  EXPECT_TRUE(contains(pgn, " to 4... Nxd4.}")) << pgn;
   EXPECT_TRUE(contains(pgn, "(4. Nxd4 ")) << pgn;
   EXPECT_TRUE(contains(annotation.json, "\"san\":\"Qxd4\",\"colour\":\"white\""))
       << annotation.json;
   EXPECT_TRUE(contains(annotation.json, "\"mark\":\"blunder\",\"nag\":4,\"better\":\"Nxd4\""))
+      << annotation.json;
+  EXPECT_TRUE(contains(annotation.json,
+                       "\"reason\":\"losesMaterial\",\"tactic\":null,\"mateIn\":null,"
+                       "\"piece\":\"queen\",\"square\":\"d4\",\"move\":\"4... Nxd4\","))
       << annotation.json;
 
   const std::vector<PgnGame> again = readPgn(pgn);
@@ -243,7 +249,7 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   const ReviewGame& game = loads[0].game;
   for (const JudgementCase& c : JudgementCases) {
     std::vector<PositionRecord> records(size_t(c.ply) + 1,
-                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
+                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
     PositionRecord& before = records[size_t(c.ply) - 1];
     before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
@@ -276,7 +282,7 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
 std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vector<int>& scores,
                                           const std::vector<std::vector<std::string>>& lines) {
   std::vector<PositionRecord> records(game.moves.size() + 1,
-                                     PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
+                                     PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/review/reason.h"
 #include "tools/review/review.h"
 #include "tools/review/writers.h"
 
@@ -106,6 +107,7 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
     addToSummary(annotation.sides[(int(game.firstSide) + k - 1) % 2], move);
   }
   for (SideSummary& side : annotation.sides) averageSummary(side);
+  explainMoves(game, records, annotation.moves);
   annotation.pgn = annotatedPgn(game, records, annotation);
   annotation.json = annotationJson(game, records, annotation);
   return annotation;

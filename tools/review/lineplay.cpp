@@ -9,6 +9,7 @@
 #include "movegen/perft.h"
 #include "tools/pgn/export.h"
 #include "tools/pgn/pgn.h"
+#include "tools/review/review.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ PlayedLine playLine(const Position& start, int moveNumber, const std::vector<Mov
   linePosition = start;
   Position& pos = linePosition;
   for (const Move move : moves) {
-    if (!isLegalHere(pos, move)) break;
+    if (line.steps.size() >= size_t(ShortLinePlies) || !isLegalHere(pos, move)) break;
     LineStep step = stepOf(pos, move, moveNumber);
     UndoRecord undo;
     makeMove(pos, undo, move);
@@ -88,6 +89,24 @@ PlayedLine playLine(const Position& start, int moveNumber, const std::vector<Mov
     }
   }
   return line;
+}
+
+std::vector<Move> uciLine(const Position& start, const std::vector<std::string>& uci,
+                          bool chess960) {
+  linePosition = start;
+  std::vector<Move> moves;
+  for (const std::string& text : uci) {
+    MoveList legal;
+    generateLegalMoves(linePosition, legal);
+    Move found = NoMove;
+    for (int i = 0; i < legal.count && found == NoMove; ++i)
+      if (moveToUci(linePosition, legal.moves[i], chess960) == text) found = legal.moves[i];
+    if (found == NoMove) break;
+    moves.push_back(found);
+    UndoRecord undo;
+    makeMove(linePosition, undo, found);
+  }
+  return moves;
 }
 
 int pieceValue(int type) {

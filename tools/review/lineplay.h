@@ -33,7 +33,14 @@ struct PlayedLine {
   Square openRecaptureOn;
 };
 
+// The line from start, at most ShortLinePlies of it (all the review keeps of
+// a line), up to the first move that is not legal where it stands.
 PlayedLine playLine(const Position& start, int moveNumber, const std::vector<Move>& moves);
+
+// The moves of a line written in UCI from start, up to the first that is no
+// legal move where it stands.
+std::vector<Move> uciLine(const Position& start, const std::vector<std::string>& uci,
+                          bool chess960);
 
 // Exchange values of the piece types (see's), a pawn 100; a king 0.
 int pieceValue(int type);

@@ -179,3 +179,25 @@ const char* tacticName(TacticKind kind) {
       return "";
   }
 }
+
+const char* goodName(GoodMove good) {
+  switch (good) {
+    case GoodMove::Only:
+      return "only";
+    case GoodMove::Brilliant:
+      return "brilliant";
+    default:
+      return "";
+  }
+}
+
+int goodNag(GoodMove good) {
+  switch (good) {
+    case GoodMove::Only:
+      return 1;
+    case GoodMove::Brilliant:
+      return 3;
+    default:
+      return 0;
+  }
+}

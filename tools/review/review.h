@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "tools/review/reasonrecord.h"
 #include "tools/pgn/pgn.h"
 
 // ---------------------------------------------------------------------------
@@ -135,6 +136,12 @@ struct PositionRecord {
   // Material off the board in this position (see materialGone), which the
   // winning chances of its scores depend on.
   int materialGone;
+  // When weighed: the move played and the line the weighing expects after it
+  // (UCI), at most ShortLinePlies, which the reasons read.
+  std::vector<std::string> playedLineUci;
+  // What a second look says of a move played that is the engine's best: the
+  // only move, a brilliant one, or neither (see lookForGoodMove).
+  GoodMove good;
 };
 
 // Searches position index (0: the start, k: after k moves, up to the game's
@@ -206,6 +213,12 @@ struct MoveReview {
   // For a marked move: the engine's best move of the position before, and its line (SAN).
   std::string better;
   std::vector<std::string> betterLine;
+  // Why it is marked (reason.h): kind None for an unmarked move, and for an
+  // inaccuracy without a concrete reason.
+  Reason reason;
+  // A good move, from record k-1, and its words: "Only move.", "Brilliant: ...".
+  GoodMove good;
+  std::string goodText;
 };
 
 // One side's moves among those analysed.
@@ -278,6 +291,7 @@ struct CandidateVerdict {
   std::vector<std::string> replyLineSan;  // the engine's reply to the candidate and its sequel
   int bestScore;                          // the best move's, White's view
   std::vector<std::string> bestLineSan;   // the best move and its line
+  Reason reason;                          // why it is marked, as for a played move
 };
 
 // Judges moveUci (UCI text; king takes rook in Chess960), tried instead of the
