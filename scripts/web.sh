@@ -26,7 +26,7 @@ build_engine() {
   bash scripts/setup.sh web >&2
   {
     emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$build" -j"$(nproc)"
+    cmake --build "$build" -j"${VELL_JOBS:-$(nproc)}"
   } >&2
 }
 
@@ -39,7 +39,7 @@ assemble_site() {
     "$vendor/cm-chessboard/assets/extensions"
   cp web/index.html web/style.css web/CREDITS.txt "$site/"
   cp -r web/src "$site/src"
-  cp web/engine/worker.js web/engine/review-worker.js "$build/vell.js" "$build/vell-games.js" "$site/engine/"
+  cp web/engine/worker.js web/engine/review-worker.js web/engine/reader-worker.js web/engine/calls.js "$build/vell.js" "$build/vell-games.js" "$site/engine/"
   cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/LICENSE" "$vendor/chess.js/"
   cp -r "$modules/cm-chessboard/src" "$modules/cm-chessboard/LICENSE" "$vendor/cm-chessboard/"
   cp "$modules/cm-chessboard/assets/chessboard.css" "$vendor/cm-chessboard/assets/"

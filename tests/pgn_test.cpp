@@ -355,6 +355,29 @@ TEST(Pgn, ReadsEachGameOfWhatPeoplePaste) {
   }
 }
 
+// Each game's own piece of the text (from where the one before ends to its
+// endByte) reads alone as the same game, so that a page can keep one game of
+// a large text without the rest.
+TEST(Pgn, EachGamesOwnTextReadsAloneAsThatGame) {
+  for (const ReaderCase& c : ReaderCases) {
+    const std::string text = dataFile(c.file);
+    const std::vector<PgnGame> games = readPgn(text);
+    size_t begin = 0;
+    for (size_t k = 0; k < games.size(); ++k) {
+      const PgnGame& game = games[k];
+      const std::vector<PgnGame> alone = readPgn(text.substr(begin, game.endByte - begin));
+      ASSERT_EQ(alone.size(), 1u) << c.file << " game " << k + 1;
+      EXPECT_EQ(alone[0].moves, game.moves) << c.file << " game " << k + 1;
+      EXPECT_EQ(alone[0].comments, game.comments) << c.file << " game " << k + 1;
+      EXPECT_EQ(alone[0].nags, game.nags) << c.file << " game " << k + 1;
+      EXPECT_EQ(alone[0].variations, game.variations) << c.file << " game " << k + 1;
+      EXPECT_EQ(alone[0].result, game.result) << c.file << " game " << k + 1;
+      EXPECT_EQ(alone[0].tags.size(), game.tags.size()) << c.file << " game " << k + 1;
+      begin = game.endByte;
+    }
+  }
+}
+
 // A game as pgn-extract writes it with moves in UCI: its tags and main line.
 struct ExtractedGame {
   std::vector<PgnTag> tags;

@@ -394,6 +394,7 @@ std::vector<PgnGame> readPgn(const std::string& text) {
   auto finish = [&](size_t at) {
     if (depth != 0) fail("unclosed variation", at);
     growSlots(game);
+    game.endByte = at;
     games.push_back(game);
     game = PgnGame{};
     started = inMoves = false;

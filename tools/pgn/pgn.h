@@ -40,6 +40,9 @@ struct PgnGame {
   int firstLine = 0;         // where the game begins
   int errorLine = 0;         // where the syntax error was found
   int resultLine = 0;        // where the result marker stands, 0 without one
+  // Just past the game's text, where the next game's begins; the first game's
+  // begins at 0. Each such piece of the text reads alone as this one game.
+  size_t endByte = 0;
   // The one problem is the missing result marker: the moves are all there.
   bool onlyResultMissing = false;
 };

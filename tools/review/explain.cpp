@@ -9,6 +9,22 @@ namespace {
 // Kept off the stack: a position holds its whole key history.
 Position beforeMove;
 
+// The line of the move played that its judgement rests on: the weighing's,
+// or where the search of the position after it found the mate the judgement
+// took, the move and that search's line.
+SearchLine playedLine(const ReviewGame& game, const std::vector<PositionRecord>& records,
+                      size_t k, const MoveReview& move, int sign) {
+  const PositionRecord& record = records[k - 1];
+  const bool mateFromAfter = isMateScore(move.playedScore) &&
+                             !isMateScore(sign * record.playedScore) && k < records.size();
+  std::vector<std::string> uci = record.playedLineUci;
+  if (mateFromAfter) {
+    uci = {game.uci[k - 1]};
+    uci.insert(uci.end(), records[k].lineUci.begin(), records[k].lineUci.end());
+  }
+  return {move.playedScore, uciLine(beforeMove, uci, game.chess960)};
+}
+
 }  // namespace
 
 void explainMoves(const ReviewGame& game, const std::vector<PositionRecord>& records,
@@ -21,13 +37,12 @@ void explainMoves(const ReviewGame& game, const std::vector<PositionRecord>& rec
     const int sign = beforeMove.sideToMove == White ? 1 : -1;
     const int ply = int(game.firstSide) + int(k - 1);
     const int moveNumber = game.firstMoveNumber + ply / 2;
-    const SearchLine best{sign * record.bestScore,
-                          uciLine(beforeMove, record.lineUci, game.chess960)};
+    const SearchLine best{move.bestScore, uciLine(beforeMove, record.lineUci, game.chess960)};
     if (move.mark != Mark::None) {
-      const SearchLine played{sign * record.playedScore,
-                              uciLine(beforeMove, record.playedLineUci, game.chess960)};
       const Mark previous = k >= 2 ? moves[k - 2].mark : Mark::None;
-      move.reason = explainMove(beforeMove, {moveNumber, best, played, move.mark, previous});
+      move.reason = explainMove(
+          beforeMove,
+          {moveNumber, best, playedLine(game, records, k, move, sign), move.mark, previous});
     } else if (record.good != GoodMove::None) {
       move.good = record.good;
       move.goodText =

@@ -9,6 +9,7 @@
 #include "movegen/perft.h"
 #include "search/wdl.h"
 #include "tools/pgn/gameend.h"
+#include "tools/review/book.h"
 #include "tools/review/goodmove.h"
 #include "tools/review/weighing.h"
 
@@ -146,6 +147,7 @@ PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLi
   describeLine(state.pos, best.moves, game.chess960, record.lineSan, &record.lineUci);
   if (!record.lineSan.empty()) record.bestMove = best.moves.front();
   if (size_t(index) == game.moves.size() || best.moves.empty()) return record;
+  if (isBookMove(game, size_t(index) + 1)) return record;
 
   const Move played = game.moves[size_t(index)];
   const Weighing weighing = weighMove(state.pos, played, best, limit);

@@ -2,6 +2,7 @@
 // the annotation with its judged moves and the two sides' summaries.
 #include <algorithm>
 
+#include "tools/review/book.h"
 #include "tools/review/json.h"
 #include "tools/review/reason.h"
 #include "tools/review/writers.h"
@@ -68,6 +69,17 @@ void writeReason(JsonWriter& json, const Reason& reason) {
   json.stringOrNull(reason.text);
 }
 
+// {"eco", "name"}, or null.
+void writeOpening(JsonWriter& json, const OpeningName* opening) {
+  if (!opening) return json.null();
+  json.beginObject();
+  json.key("eco");
+  json.stringOrNull(opening->eco);
+  json.key("name");
+  json.stringOrNull(opening->name);
+  json.endObject();
+}
+
 void writeMove(JsonWriter& json, const ReviewGame& game, const MoveReview& move, size_t k) {
   json.beginObject();
   json.key("ply");
@@ -95,6 +107,8 @@ void writeMove(JsonWriter& json, const ReviewGame& game, const MoveReview& move,
   json.stringOrNull(goodName(move.good));
   json.key("goodText");
   json.stringOrNull(move.goodText);
+  json.key("book");
+  writeOpening(json, move.book ? openingAt(game, k) : nullptr);
   json.endObject();
 }
 
@@ -112,6 +126,8 @@ void writeSide(JsonWriter& json, const SideSummary& side) {
   json.decimal(side.averageCentipawnLoss, 1);
   json.key("accuracy");
   json.decimal(side.accuracy, 1);
+  json.key("bookMoves");
+  json.integer(side.bookMoves);
   json.endObject();
 }
 
@@ -152,6 +168,8 @@ std::string gameJson(const GameLoad& load) {
   json.string(game.result);
   json.key("warning");
   json.stringOrNull(load.warning);
+  json.key("opening");
+  writeOpening(json, game.opening);
   json.key("moves");
   json.beginArray();
   for (size_t k = 1; k <= game.moves.size(); ++k) {
@@ -181,6 +199,8 @@ std::string annotationJson(const ReviewGame& game, const std::vector<PositionRec
                            const Annotation& annotation) {
   JsonWriter json;
   json.beginObject();
+  json.key("opening");
+  writeOpening(json, game.opening);
   json.key("positions");
   json.beginArray();
   const size_t positions = std::min(records.size(), game.moves.size() + 1);

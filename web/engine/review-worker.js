@@ -21,24 +21,24 @@ let waiting = null; // a review asked for while another ran; it starts when that
 
 const modulePromise = (() => {
   try {
-    importScripts("vell-games.js");
+    importScripts("calls.js", "vell-games.js");
     return createVellGames({ print: () => {}, printErr: () => {} });
   } catch (error) {
     return Promise.reject(error);
   }
 })();
 
-function call(module, name, types, args) {
-  return JSON.parse(module.ccall(name, "string", types, args));
+function call(module, name, args) {
+  return JSON.parse(callModule(module, name, "string", args));
 }
 
 // The limit as the core takes it: "default" is `vell-tool review`'s own.
 function resolvedLimit(module, limit) {
-  return limit.kind === "default" ? call(module, "vellReviewDefaultLimit", [], []) : limit;
+  return limit.kind === "default" ? call(module, "vellReviewDefaultLimit", []) : limit;
 }
 
 function start(module, { id, pgn, game: number, limit }) {
-  const game = call(module, "vellReviewLoad", ["string", "number"], [pgn, number || 1]);
+  const game = call(module, "vellReviewLoad", [pgn, number || 1]);
   if (!game.ok) {
     postMessage({ type: "error", id, message: `the game cannot be reviewed: ${game.error}` });
     return;
@@ -57,7 +57,7 @@ function step(module) {
     finish(module);
     return;
   }
-  const record = call(module, "vellReviewAnalyse", ["number", "number", "number"], [r.next, r.kind, r.amount]);
+  const record = call(module, "vellReviewAnalyse", [r.next, r.kind, r.amount]);
   postMessage({ type: "position", id: r.id, record });
   r.next++;
   setTimeout(() => step(module), 0);
@@ -66,7 +66,7 @@ function step(module) {
 function finish(module) {
   const r = review;
   review = null;
-  const result = call(module, "vellReviewAnnotate", [], []);
+  const result = call(module, "vellReviewAnnotate", []);
   postMessage({ type: "done", id: r.id, stopped: r.stopped, pgn: result && result.pgn, annotation: result && result.annotation });
   if (waiting) {
     const next = waiting;
@@ -77,7 +77,7 @@ function finish(module) {
 
 function judge(module, { id, index, uci, limit }) {
   const used = resolvedLimit(module, limit);
-  const verdict = call(module, "vellReviewJudge", ["number", "string", "number", "number"], [index, uci, LimitKinds[used.kind], used.amount]);
+  const verdict = call(module, "vellReviewJudge", [index, uci, LimitKinds[used.kind], used.amount]);
   postMessage(verdict ? { type: "verdict", id, verdict } : { type: "error", id, message: `${uci} cannot be judged here` });
 }
 

@@ -21,6 +21,7 @@ import { listenForTexts } from "./load/sources.js";
 import { renderMoves } from "./movelist.js";
 import { Clock, clockText } from "./play/clock.js";
 import { offerLevels } from "./play/levels.js";
+import { clockText as recordedClockText } from "./record/clocks.js";
 import { RecordView } from "./record/view.js";
 import { ReviewPanel } from "./review/panel.js";
 import { reportSettling } from "./settling.js";
@@ -309,15 +310,18 @@ function tickClock() {
   showClocks();
 }
 
+// The clocks beside the board: the game's, or in a record the players' clock
+// times at the move on view, where the record has them.
 function showClocks() {
   const c = state.clock;
   for (const id of ["top-player", "bottom-player"]) {
     const side = playerSide(id);
     const clock = $(id).querySelector(".clock");
-    clock.hidden = !c;
-    if (!c) continue;
-    clock.textContent = clockText(c.left(side));
-    clock.classList.toggle("running", c.running === side);
+    const recorded = state.record?.clockAt(view.ply, side) ?? null;
+    clock.hidden = !c && recorded === null;
+    clock.classList.toggle("running", c?.running === side);
+    if (c) clock.textContent = clockText(c.left(side));
+    else if (recorded !== null) clock.textContent = recordedClockText(recorded);
   }
 }
 
@@ -561,8 +565,9 @@ function refresh() {
   const last = shown.history().at(-1);
   if (last) for (const square of movedSquares(last, shown.chess960)) board.addMarker(MARKER_TYPE.frame, square);
   setStatus(statusText());
-  const picking = state.record ? { selected: view.ply, onPick: showView } : {};
-  renderMoves($("moves"), history, picking);
+  if (!state.record) return renderMoves($("moves"), history);
+  const moves = history.map((move, index) => ({ ...move, ...state.record.notes(index + 1) }));
+  renderMoves($("moves"), moves, { selected: view.ply, onPick: showView, opening: state.record.openingComment() });
 }
 
 function showSetUpField() {
@@ -581,7 +586,7 @@ const review = new ReviewPanel(board, {
   view: followReview,
 });
 
-const loader = new Loader($("game-list"), { open: openRecord, error: showError });
+const loader = new Loader($("game-list"), $("load-progress"), { open: openRecord, error: showError });
 const view = new RecordView();
 
 function bindControls() {
@@ -621,8 +626,8 @@ function bindControls() {
   listenForTexts({ textarea: $("pgn-input"), button: $("load-pgn"), file: $("pgn-file") }, (text) => loader.load(text));
   $("play-here").addEventListener("click", playFromHere);
   document.addEventListener("keydown", onRecordKey);
-  $("copy-fen").addEventListener("click", () => copyText(state.game.fen(), "The FEN"));
-  $("copy-pgn").addEventListener("click", () => copyText(state.game.pgn(gameResult()), "The PGN"));
+  $("copy-fen").addEventListener("click", () => copyText(review.active ? review.shownFen() : shownGame().fen(), "The FEN"));
+  $("copy-pgn").addEventListener("click", () => copyText(state.record ? state.record.text : state.game.pgn(gameResult()), "The PGN"));
   board.enableMoveInput(onBoardInput);
   setInterval(tickClock, ClockTickMs);
 }

@@ -1,5 +1,6 @@
 // The engine's own rules in the page: engine/vell-games.js, the WebAssembly
-// module of the game rules and the review, loaded once on first need. Each call
+// module of the game rules and the review, loaded once on first need (texts
+// of games are read in a worker of their own: load/reader.js). Each call
 // hands it a whole game (start FEN and moves) and reads its answer as JSON.
 
 const ModuleUrl = "engine/vell-games.js";
@@ -51,12 +52,5 @@ export class Rules {
   // The FEN of Chess960 start position number (0..959, 518 the standard one).
   startFen(number) {
     return this.module.ccall("vellChess960Fen", "string", ["number"], [number]);
-  }
-
-  // Every game of a PGN text as the review reads it (web/bindings/load.cpp):
-  // [{number, ok, tags, chess960, startFen, result, moves: [{san, uci, fen}]}
-  // or {number, ok: false, error, line}].
-  loadGames(pgn) {
-    return JSON.parse(this.module.ccall("vellLoadGames", "string", ["string"], [pgn]));
   }
 }

@@ -1,59 +1,114 @@
 // From a PGN text to the game on the board, in one direction: the text is read
 // (reader.js), its games listed when there are several (picker.js), and the
-// first that can be read opened as a record (record/record.js); the games that
-// cannot be read are named with their reasons. body[data-load] is "reading"
-// while a text is read, "idle" after.
+// first that can be read opened as a record (record/record.js) as soon as it is
+// found; the games that cannot be read are named with their reasons. A large
+// text shows its progress. body[data-load] is "reading" while a text is read,
+// "idle" after.
 import { Record, recordGame } from "../record/record.js";
 import { GamePicker } from "./picker.js";
-import { readGames, unreadReason } from "./reader.js";
+import { GameReader, unreadReason } from "./reader.js";
+
+const ReasonsShown = 3; // unread games named in the error, the rest counted
+
+// "game 2 cannot be read: … (line 9); game 5 …" for the first few of games,
+// and how many more there are.
+function reasons(games) {
+  const named = games.slice(0, ReasonsShown).map(unreadReason).join("; ");
+  const more = games.length - ReasonsShown;
+  return more > 0 ? `${named}; and ${more.toLocaleString("en")} more` : named;
+}
 
 export class Loader {
-  // list: the picker's <ol>; hooks: open(game, record) shows a record's game,
-  // error(message) says what went wrong.
-  constructor(list, hooks) {
+  // list: the picker's <ol>; progress: the element that tells how far a read
+  // is; hooks: open(game, record) shows a record's game, error(message) says
+  // what went wrong.
+  constructor(list, progress, hooks) {
     this.hooks = hooks;
-    this.picker = new GamePicker(list, (entry, text) => this.open(entry, text));
+    this.progress = progress;
+    this.reader = new GameReader();
+    // A game picked is opened while the list is that of the text read last.
+    this.picker = new GamePicker(list, (entry) => this.listed === this.reads && this.open(entry));
+    this.reads = 0; // the latest read's number
+    this.listed = 0; // the number of the read whose games the picker lists
   }
 
-  async load(text) {
+  // Loads a text, or the promise of one (a file's), which may fail with what
+  // to say.
+  async load(source) {
+    const read = ++this.reads;
     document.body.dataset.load = "reading";
     try {
-      await this.read(text);
+      const text = await source;
+      if (read === this.reads) await this.read(text, read);
+    } catch (error) {
+      if (read === this.reads) this.hooks.error(error.message || String(error));
     } finally {
-      document.body.dataset.load = "idle";
+      if (read === this.reads) {
+        this.progress.hidden = true;
+        document.body.dataset.load = "idle";
+      }
     }
   }
 
-  async read(text) {
-    let games;
+  async read(text, read) {
+    const games = [];
+    let count = 0;
+    let first = null; // the opening of the first game that can be read
+    const listing = this.reader.read(text, {
+      onCount: (n) => {
+        count = n;
+        this.showProgress(0, count);
+      },
+      onGames: (entries) => {
+        const shown = first !== null;
+        games.push(...entries);
+        if (shown) this.picker.add(entries);
+        this.showProgress(games.length, count);
+        const ok = shown ? null : entries.find((entry) => entry.ok);
+        if (ok) first = this.openFirst(ok, games, count);
+      },
+    });
     try {
-      games = await readGames(text);
+      if (!(await listing)) return;
     } catch (error) {
       this.hooks.error(`That PGN was not loaded: ${error.message || error}`);
       return;
     }
+    if (read !== this.reads) return;
     const unread = games.filter((game) => !game.ok);
-    const first = games.find((game) => game.ok);
     if (!first) {
-      this.hooks.error(games.length ? `That PGN was not loaded: ${unread.map(unreadReason).join("; ")}.` : "That PGN holds no game.");
+      this.hooks.error(games.length ? `That PGN was not loaded: ${reasons(unread)}.` : "That PGN holds no game.");
       return;
     }
-    this.picker.show(games, first.number, text);
-    if (!(await this.open(first, text))) return;
-    if (unread.length) this.hooks.error(`Of ${games.length} games, ${unread.map(unreadReason).join("; ")}.`);
+    if ((await first) && unread.length && read === this.reads) this.hooks.error(`Of ${count.toLocaleString("en")} games, ${reasons(unread)}.`);
   }
 
-  // Opens a game of text as a record; false (and the error said) when the
-  // page's rules refuse it.
-  async open(entry, text) {
-    let game;
+  // Lists the games found so far and opens the first that can be read.
+  openFirst(entry, games, count) {
+    this.listed = this.reads;
+    this.picker.show(games, count);
+    return this.open(entry);
+  }
+
+  showProgress(listed, count) {
+    this.progress.hidden = count < 2 || listed === count;
+    this.progress.textContent = `Reading the games: ${listed.toLocaleString("en")} of ${count.toLocaleString("en")}…`;
+  }
+
+  // Opens a game of the text read last as a record; false (and the error
+  // said) when the page's rules refuse it.
+  async open(entry) {
+    const read = this.reads;
+    let game, opened;
     try {
-      game = await recordGame(entry);
+      opened = await this.reader.open(entry.number);
+      game = await recordGame(opened.game);
     } catch (error) {
       this.hooks.error(`That PGN was not loaded: game ${entry.number}: ${error.message || error}`);
       return false;
     }
-    this.hooks.open(game, new Record(entry, text));
+    if (read !== this.reads) return false;
+    this.hooks.open(game, new Record(entry, opened));
     this.picker.mark(entry.number);
     return true;
   }

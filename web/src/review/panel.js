@@ -215,6 +215,15 @@ export class ReviewPanel {
     return ply === 0 ? game.startFen : game.moves[ply - 1].fen;
   }
 
+  // The FEN of the position on the board: practice's, a better line's move, or
+  // the game's move on view.
+  shownFen() {
+    const review = this.review;
+    if (this.practice.active && this.practice.run.position) return this.practice.run.position.fen();
+    if (review.line) return review.line.fens[review.line.step];
+    return this.fenAt(review.ply);
+  }
+
   // A position picked by the person: the board stays there from now on.
   pick(ply) {
     this.review.picked = true;
