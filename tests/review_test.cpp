@@ -273,8 +273,9 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   for (const JudgementCase& c : JudgementCases) {
-    std::vector<PositionRecord> records(size_t(c.ply) + 1,
-                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+    std::vector<PositionRecord> records(
+        size_t(c.ply) + 1,
+        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
     PositionRecord& before = records[size_t(c.ply) - 1];
     before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
@@ -327,7 +328,8 @@ TEST(Review, AMateFoundByAnyLookStands) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   for (const FoundMateCase& c : FoundMateCases) {
-    std::vector<PositionRecord> records(2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+    std::vector<PositionRecord> records(
+        2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
     records[0].score = c.before;
     records[0].lineSan = {"a3"};
     records[0].weighed = true;
@@ -343,8 +345,9 @@ TEST(Review, AMateFoundByAnyLookStands) {
 // first move of lines[k] as the better move of position k.
 std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vector<int>& scores,
                                           const std::vector<std::vector<std::string>>& lines) {
-  std::vector<PositionRecord> records(game.moves.size() + 1,
-                                     PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+  std::vector<PositionRecord> records(
+      game.moves.size() + 1,
+      PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];

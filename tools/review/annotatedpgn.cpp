@@ -148,7 +148,8 @@ std::string annotatedPgn(const ReviewGame& game, const std::vector<PositionRecor
     const std::vector<int> nags = entryOf(game.nags, k);
     for (int nag : nags) movetext.add("$" + std::to_string(nag));
     const Mark mark = k <= annotation.moves.size() ? annotation.moves[k - 1].mark : Mark::None;
-    const GoodMove good = k <= annotation.moves.size() ? annotation.moves[k - 1].good : GoodMove::None;
+    const GoodMove good =
+        k <= annotation.moves.size() ? annotation.moves[k - 1].good : GoodMove::None;
     const int nag = mark != Mark::None ? markNag(mark) : goodNag(good);
     if (nag != 0 && std::find(nags.begin(), nags.end(), nag) == nags.end())
       movetext.add("$" + std::to_string(nag));

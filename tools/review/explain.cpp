@@ -12,8 +12,8 @@ Position beforeMove;
 // The line of the move played that its judgement rests on: the weighing's,
 // or where the search of the position after it found the mate the judgement
 // took, the move and that search's line.
-SearchLine playedLine(const ReviewGame& game, const std::vector<PositionRecord>& records,
-                      size_t k, const MoveReview& move, int sign) {
+SearchLine playedLine(const ReviewGame& game, const std::vector<PositionRecord>& records, size_t k,
+                      const MoveReview& move, int sign) {
   const PositionRecord& record = records[k - 1];
   const bool mateFromAfter = isMateScore(move.playedScore) &&
                              !isMateScore(sign * record.playedScore) && k < records.size();
@@ -45,8 +45,8 @@ void explainMoves(const ReviewGame& game, const std::vector<PositionRecord>& rec
           {moveNumber, best, playedLine(game, records, k, move, sign), move.mark, previous});
     } else if (record.good != GoodMove::None) {
       move.good = record.good;
-      move.goodText =
-          record.good == GoodMove::Only ? OnlyMoveText : brilliantText(beforeMove, moveNumber, best);
+      move.goodText = record.good == GoodMove::Only ? OnlyMoveText
+                                                    : brilliantText(beforeMove, moveNumber, best);
     }
   }
 }

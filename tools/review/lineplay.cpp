@@ -27,7 +27,7 @@ bool isLegalHere(Position& pos, Move move) {
 LineStep stepOf(Position& pos, Move move, int moveNumber) {
   const Square from = moveFrom(move), to = moveTo(move);
   const Colour mover = Colour(pos.sideToMove);
-  LineStep step{move, mover, moveNumber, moveToSan(pos, move), pos.board[from], NoPiece,
+  LineStep step{move, mover,   moveNumber, moveToSan(pos, move), pos.board[from], NoPiece,
                 to,   NoPiece, false};
   if (moveKind(move) == MoveKindEnPassant) {
     step.takenOn = mover == White ? to - 8 : to + 8;
@@ -211,7 +211,7 @@ size_t exchangesEnd(const PlayedLine& line, size_t horizon) {
 LineMaterial readMaterial(const PlayedLine& line, Reading reading) {
   const LineMaterial near = materialOf(line, exchangesEnd(line, MaterialHorizon));
   const LineMaterial whole = materialOf(line, line.steps.size());
-  const bool wholeSays = reading == Reading::Least ? whole.balance < near.balance
-                                                   : whole.balance > near.balance;
+  const bool wholeSays =
+      reading == Reading::Least ? whole.balance < near.balance : whole.balance > near.balance;
   return wholeSays ? whole : near;
 }

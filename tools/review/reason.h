@@ -15,11 +15,11 @@
 
 // A judged move and the engine's lines around it.
 struct MoveLines {
-  int moveNumber;    // the full-move number of the move played
-  SearchLine best;   // the best move and its line, scored for the mover
-  SearchLine played; // the move played and its sequel, scored for the mover
-  Mark mark;         // the move's
-  Mark previousMark; // the opponent's move before it (None when there is none)
+  int moveNumber;     // the full-move number of the move played
+  SearchLine best;    // the best move and its line, scored for the mover
+  SearchLine played;  // the move played and its sequel, scored for the mover
+  Mark mark;          // the move's
+  Mark previousMark;  // the opponent's move before it (None when there is none)
 };
 
 // The reason for lines.mark, from the position before the move, read from at

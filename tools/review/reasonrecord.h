@@ -19,9 +19,10 @@ enum class TacticKind { None, Fork, Pin, DiscoveredAttack, Undefended };
 
 struct Reason {
   ReasonKind kind;
-  TacticKind tactic;   // for ReasonKind::Tactic
-  int mateIn;          // moves to the mate, for a mate allowed or missed; else 0
-  std::string piece;   // "pawn", "knight", "bishop", "rook", "queen" or "exchange": what is lost or won
+  TacticKind tactic;  // for ReasonKind::Tactic
+  int mateIn;         // moves to the mate, for a mate allowed or missed; else 0
+  std::string
+      piece;  // "pawn", "knight", "bishop", "rook", "queen" or "exchange": what is lost or won
   std::string square;  // where: "e5"
   std::string move;    // the move the reason turns on, numbered: "23... Bxe5"
   std::string text;    // the English: "Loses the knight on e5 to 23... Bxe5."

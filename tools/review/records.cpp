@@ -158,7 +158,8 @@ PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLi
   describeLine(state.pos, weighing.playedLine, game.chess960, playedSan, &record.playedLineUci);
   const int ply = int(game.firstSide) + index;
   const Square lastTo = index > 0 ? moveTo(game.moves[size_t(index) - 1]) : NoSquare;
-  record.good = lookForGoodMove(state.pos, game.firstMoveNumber + ply / 2, played, best, limit, lastTo);
+  record.good =
+      lookForGoodMove(state.pos, game.firstMoveNumber + ply / 2, played, best, limit, lastTo);
   return record;
 }
 

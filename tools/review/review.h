@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "board/types.h"
-#include "tools/review/reasonrecord.h"
 #include "tools/pgn/pgn.h"
+#include "tools/review/reasonrecord.h"
 
 // ---------------------------------------------------------------------------
 // Loading
