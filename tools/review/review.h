@@ -293,7 +293,8 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              "positions": [recordJson of each record],
 //              "moves": [{"ply", "san", "colour": "white"|"black", "drop", "centipawnLoss",
 //                         "accuracy", "mark": "inaccuracy"|"mistake"|"blunder"|null,
-//                         "nag", "better": SAN or null, "betterLine": [SAN],
+//                         "nag", "better": SAN or null, "betterLine": [SAN], reason,
+//                         "good": "only"|"brilliant"|null, "goodText": words or null,
 //                         "book": opening or null}],
 //              "summary": {"white": side, "black": side}}
 //              side: {"moves", "inaccuracies", "mistakes", "blunders",
@@ -303,9 +304,15 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              position of the game that the book names); for a move, "book"
 //              is null unless it is a book move, and then names the opening as
 //              it stands after the move (the last named position up to it)
+//              reason: "reason": "allowsMate"|"missesMate"|"losesMaterial"|
+//                      "missesMaterial"|"tactic"|"missedWin"|"positional"|null,
+//                      "tactic": "fork"|"pin"|"discoveredAttack"|"undefended"|null,
+//                      "mateIn", "piece", "square", "move" (each null where it does
+//                      not apply), "reasonText": the words or null (see Reason);
+//              "nag" is the mark's, else 1 for the only move and 3 for a brilliant one
 // candidateJson:
 //             {"legal", "san", "mark": as above, "drop", "score": {"cp"|"mate"},
-//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN]}
+//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN], reason}
 //              (scores from White's view; for a move that is not legal only
 //              "legal": false and "san": "")
 std::string gameJson(const GameLoad& load);
