@@ -270,9 +270,11 @@ struct Annotation {
 // were, without evaluations). The PGN keeps the game's tags, comments, NAGs and
 // variations (the player's NAGs before the review's, its variations after the
 // better line); each analysed move gets "[%eval ...]" and, when marked, its NAG,
-// the words "Inaccuracy.", "Mistake." or "Blunder." and the better move; a
-// mistake or a blunder also gets the better line as a variation; a comment
-// after the header sums up each side.
+// the words "Inaccuracy.", "Mistake." or "Blunder.", the better move and the
+// reason ("Loses the knight on e5 to 23... Bxe5."); a mistake or a blunder also
+// gets the better line as a variation; an only move gets $1 and "Only move.",
+// a brilliant one $3 and "Brilliant: ..."; a comment after the header sums up
+// each side.
 Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord>& records);
 
 // ---------------------------------------------------------------------------
