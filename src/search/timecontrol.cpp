@@ -40,12 +40,16 @@ double clockBudget(int32_t ms) {
   return scaled < cap ? scaled : cap;
 }
 
-// The move time less the overhead, in seconds: a ceiling, which the factor may
-// only lower. It holds inside an iteration too.
-double moveTimeBudget() {
+// The move time less the overhead, scaled by factor, in seconds.
+double moveTimeShare(double factor) {
   const int32_t movetime = int32_t(uint32_t(uint64_t(searchLimits.movetime)));
-  const double factor = timeBudget.timeFactor < 1.0 ? timeBudget.timeFactor : 1.0;
   return (double(movetime) - double(timeBudget.overhead)) * factor / 1000.0;
+}
+
+// The move time less the overhead: a ceiling, which the factor may only lower.
+// It holds inside an iteration too.
+double moveTimeBudget() {
+  return moveTimeShare(timeBudget.timeFactor < 1.0 ? timeBudget.timeFactor : 1.0);
 }
 
 // The end of the input counts as "stop", whatever the search: whoever started
@@ -125,6 +129,12 @@ void checkTime() {
       end = limitReached();
   }
   if (end || searchLimits.stopRequested || sharedLimitReached()) throw SearchAborted{};
+}
+
+double timeGiven() {
+  if (searchMode == ModeMoveTime) return moveTimeShare(1.0);
+  if (searchMode == ModeClock) return clockBudget(timeBudget.targetTime);
+  return 0.0;
 }
 
 SharedLimits sharedLimits() {

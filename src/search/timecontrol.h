@@ -97,6 +97,12 @@ void allocateTime(Colour sideToMove);
 // must end. Called every 1024 nodes of the main thread and between iterations.
 void checkTime();
 
+// What the running search is given by the time rule, in seconds from its start:
+// with a clock the soft limit as the iterations so far have scaled it, with a
+// move time the whole time less the overhead; 0 for a search that is given no
+// time (a depth, nodes, a mate, an infinite or a ponder search).
+double timeGiven();
+
 // The limits of the running search that the helpers watch as well: its node
 // limit, and the moment its move time or its hard clock limit runs out. The
 // soft limits are the main thread's alone, decided between iterations.
