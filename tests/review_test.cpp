@@ -406,7 +406,9 @@ TEST(Review, AccuracyWeighsAMoveByHowMuchTheGameSwungAroundIt) {
   EXPECT_EQ(annotation.moves[20].mark, Mark::Blunder);
   EXPECT_NEAR(annotation.moves[20].accuracy, 9.528, 0.001);
   EXPECT_NEAR(annotation.sides[White].accuracy, 67.454, 0.001);
-  EXPECT_EQ(annotation.sides[Black].accuracy, 100.0);
+  // Within rounding: the means may end a unit in the last place away from 100,
+  // as with the 32-bit builds' x87 arithmetic.
+  EXPECT_NEAR(annotation.sides[Black].accuracy, 100.0, 1e-9);
   EXPECT_TRUE(contains(annotation.pgn, "accuracy 67%")) << annotation.pgn;
 }
 
