@@ -167,21 +167,26 @@ void printBaselineTables(const SpeedRun& run) {
   const SpeedSettings& settings = run.settings;
   std::printf(
       "Before and after: %s against the baseline %s (%s);\n"
-      "each build's two engines at Threads 1 taking turns on %s, movetime %d ms;\n"
-      "nps ratio current / baseline.\n\n",
+      "each build's two engines at Threads 1 taking turns on %s, movetime %d ms,\n"
+      "and the two vell-tool bench runs; nps ratio current / baseline.\n\n",
       run.programs.buildDir.c_str(), run.programs.baselineDir.c_str(),
       nameOf(run, "baseline").c_str(), counted(settings.positions, "position").c_str(),
       settings.movetimeMs);
   std::vector<TableColumn> columns;
   std::vector<std::vector<std::string>> rows;
-  for (const BaselinePair& pair : run.programs.baseline) {
-    const std::string build = pair.current.label;
-    const std::string now = npsLabel(currentLabel(build)), then = npsLabel(baselineLabel(build));
+  auto compare = [&](const std::string& build, const std::string& now, const std::string& then) {
     columns.push_back(ratio(run, build, now, then));
     rows.push_back({build, formatNumber(figureAt(run.figures, now, MedianRound) * Kilo, 0),
                     formatNumber(figureAt(run.figures, then, MedianRound) * Kilo, 0),
                     formatNumber(ratioAt(run.figures, now, then, MedianRound), 2)});
+  };
+  for (const BaselinePair& pair : run.programs.baseline) {
+    const std::string build = pair.current.label;
+    compare(build, npsLabel(currentLabel(build)), npsLabel(baselineLabel(build)));
   }
+  if (!run.programs.baselineTool.empty())
+    compare(BaselineBenchBuild, benchLabel(currentLabel(BaselineBenchBuild)),
+            benchLabel(baselineLabel(BaselineBenchBuild)));
   printRoundTable(columns, settings.rounds);
   printTable({"build", "current knps", "baseline knps", "ratio"}, rows);
   if (run.programs.notCompared.empty()) return;

@@ -200,7 +200,8 @@ bool measureThreads(SpeedRun& run, int round) {
   return measureSearches(run, round, turns);
 }
 
-// Each build's current and baseline engine at one thread, taking turns.
+// Each build's current and baseline engine at one thread, taking turns, and the
+// two folders' benches.
 bool measureBaseline(SpeedRun& run, int round) {
   for (const BaselinePair& pair : run.programs.baseline) {
     const std::string build = pair.current.label;
@@ -208,6 +209,14 @@ bool measureBaseline(SpeedRun& run, int round) {
                          {movetimeTurn(run, pair.current, currentLabel(build)),
                           movetimeTurn(run, pair.baseline, baselineLabel(build))}))
       return false;
+  }
+  if (run.programs.baselineTool.empty()) return true;
+  const std::string benches[2][2] = {
+      {currentLabel(BaselineBenchBuild), buildProgram(run.programs, "vell-tool")},
+      {baselineLabel(BaselineBenchBuild), run.programs.baselineTool}};
+  for (int k = 0; k < 2; ++k) {
+    const std::string(&bench)[2] = benches[(k + round) % 2];
+    if (!measureBench(run, bench[0], bench[1])) return false;
   }
   return true;
 }

@@ -29,9 +29,10 @@ inline std::string benchLabel(const std::string& tool) { return "bench " + tool;
 inline std::string threadsLabel(int engine, int threads) {
   return std::string(DepthEngineNames[engine]) + "@" + std::to_string(threads);
 }
-// The current and the baseline engine of a build.
+// The current and the baseline engine of a build, and their tools' bench.
 inline std::string currentLabel(const std::string& build) { return "current " + build; }
 inline std::string baselineLabel(const std::string& build) { return "baseline " + build; }
+inline constexpr const char* BaselineBenchBuild = "vell-tool bench";
 // The memory figures at a thread count.
 inline std::string memoryLabel(const char* figure, int threads) {
   return std::string(figure) + "@" + std::to_string(threads);
