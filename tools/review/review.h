@@ -317,8 +317,12 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN], reason}
 //              (scores from White's view; for a move that is not legal only
 //              "legal": false and "san": "")
+// reviewedGameJson:
+//             {"game": gameJson, then annotation.json's fields}: a reviewed game
+//             whole, as `vell-tool review --json` writes it, one a line
 std::string gameJson(const GameLoad& load);
 std::string recordJson(int index, const PositionRecord& record);
+std::string reviewedGameJson(const GameLoad& load, const Annotation& annotation);
 
 // ---------------------------------------------------------------------------
 // Trying a move instead
