@@ -151,8 +151,10 @@ struct PositionRecord {
   // Material off the board in this position (see materialGone), which the
   // winning chances of its scores depend on.
   int materialGone;
-  // When weighed: the move played and the line the weighing expects after it
-  // (UCI), at most ShortLinePlies, which the reasons read.
+  // When weighed: the lines of the best move and of the move played from the
+  // weighing that scored them (UCI), at most ShortLinePlies, which the reasons
+  // read.
+  std::vector<std::string> weighedLineUci;
   std::vector<std::string> playedLineUci;
   // What a second look says of a move played that is the engine's best: the
   // only move, a brilliant one, or neither (see lookForGoodMove).
