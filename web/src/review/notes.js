@@ -1,0 +1,13 @@
+// What the review says of one move beyond its mark and its better move: a
+// line of text each, shown under "Better: …". The review's annotation gives
+// them by field; a field the annotation lacks says nothing.
+
+// The notes of a judged move (an entry of annotation.moves), in order: a book
+// move, and the reason the review gives for a mark or a good move.
+export function moveNotes(judged) {
+  if (!judged) return [];
+  const notes = [];
+  if (judged.book) notes.push("Book move.");
+  if (judged.reason) notes.push(judged.reason);
+  return notes;
+}
