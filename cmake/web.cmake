@@ -50,7 +50,7 @@ list(FILTER VELL_WEB_TOOL_SOURCES EXCLUDE REGEX "${VELL_TOOL_NATIVE_ONLY_REGEX}"
 list(APPEND VELL_WEB_TOOL_SOURCES ${VELL_MATCH_STUB})
 add_executable(vell-tool-web ${VELL_WEB_TOOL_SOURCES})
 target_link_libraries(vell-tool-web PRIVATE vell-core-web)
-target_include_directories(vell-tool-web PRIVATE ${PROJECT_SOURCE_DIR})
+target_include_directories(vell-tool-web PRIVATE ${PROJECT_SOURCE_DIR} ${VELL_GENERATED_DIR})
 set_target_properties(vell-tool-web PROPERTIES OUTPUT_NAME vell-tool)
 target_link_options(vell-tool-web PRIVATE ${VELL_WEB_LINK_OPTIONS}
   -sNODERAWFS=1 "-sENVIRONMENT=node")
@@ -72,7 +72,7 @@ list(FILTER VELL_WEB_GAMES_SOURCES EXCLUDE REGEX "/tools/(pgn/pgncheck|review/co
 list(FILTER VELL_WEB_GAMES_SOURCES EXCLUDE REGEX "/tools/review/terminal_[a-z]+\\.cpp$")
 add_executable(vell-games-web ${VELL_WEB_GAMES_SOURCES})
 target_link_libraries(vell-games-web PRIVATE vell-core-web)
-target_include_directories(vell-games-web PRIVATE ${PROJECT_SOURCE_DIR})
+target_include_directories(vell-games-web PRIVATE ${PROJECT_SOURCE_DIR} ${VELL_GENERATED_DIR})
 set_target_properties(vell-games-web PROPERTIES OUTPUT_NAME vell-games)
 target_link_options(vell-games-web PRIVATE
   -fexceptions

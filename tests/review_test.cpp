@@ -18,6 +18,10 @@ namespace {
 
 constexpr ReviewLimit TestLimit = {ReviewLimit::Kind::Depth, 8};
 
+// The start position without castling rights: the book knows none of its
+// positions, so that every move is judged.
+const std::string OutOfBook = "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1\"]\n\n";
+
 std::vector<PositionRecord> analyseAll(const ReviewGame& game,
                                        const ReviewLimit& limit = TestLimit) {
   std::vector<PositionRecord> records(game.moves.size() + 1);
@@ -63,17 +67,26 @@ TEST(Review, MarksAHungQueenAsABlunderWithTheMoveThatKeepsIt) {
   EXPECT_EQ(annotation.sides[White].blunders, 1);
   EXPECT_EQ(annotation.sides[Black].blunders, 0);
   EXPECT_EQ(annotation.sides[Black].mistakes, 0);
-  EXPECT_EQ(annotation.sides[White].moves, 4);
+  // 1. e4 e5 2. Nf3 Nc6 3. d4 exd4 are the Scotch Game's: book moves, not counted.
+  for (size_t k = 0; k < 8; ++k) EXPECT_EQ(annotation.moves[k].book, k < 6) << k;
+  EXPECT_EQ(annotation.sides[White].moves, 1);
+  EXPECT_EQ(annotation.sides[White].bookMoves, 3);
   EXPECT_LT(annotation.sides[White].accuracy, annotation.sides[Black].accuracy);
 
   const std::string& pgn = annotation.pgn;
   EXPECT_TRUE(contains(pgn, "White: 0 inaccuracies, 0 mistakes, 1 blunder,")) << pgn;
   EXPECT_TRUE(contains(pgn, "4. Qxd4 $4 {[%eval -")) << pgn;
-  EXPECT_TRUE(contains(pgn, "Blunder. Nxd4 was best.}")) << pgn;
+  // The reason follows the mark's words, read from the line after the move.
+  EXPECT_TRUE(contains(pgn, "Blunder. Nxd4 was best. Loses the queen on d4 for ")) << pgn;
+  EXPECT_TRUE(contains(pgn, " to 4... Nxd4.}")) << pgn;
   EXPECT_TRUE(contains(pgn, "(4. Nxd4 ")) << pgn;
   EXPECT_TRUE(contains(annotation.json, "\"san\":\"Qxd4\",\"colour\":\"white\""))
       << annotation.json;
   EXPECT_TRUE(contains(annotation.json, "\"mark\":\"blunder\",\"nag\":4,\"better\":\"Nxd4\""))
+      << annotation.json;
+  EXPECT_TRUE(contains(annotation.json,
+                       "\"reason\":\"losesMaterial\",\"tactic\":null,\"mateIn\":null,"
+                       "\"piece\":\"queen\",\"square\":\"d4\",\"move\":\"4... Nxd4\","))
       << annotation.json;
 
   const std::vector<PgnGame> again = readPgn(pgn);
@@ -123,6 +136,24 @@ TEST(Review, KeepingAMateIsNeverMarkedAndThrowingItAwayIs) {
     ASSERT_FALSE(annotation.moves.empty()) << c.pgn;
     EXPECT_EQ(annotation.moves[0].mark, c.mark) << c.pgn << "\n" << annotation.pgn;
   }
+}
+
+// Paulsen-Morphy, New York 1857, 23... Bh3+: Be4+ mates in four, Bh3+ in six.
+// Weighed against Be4+ in one search of the position before, Bh3+ shows no
+// mate, but the search of the position after it finds one: the mate kept is
+// not marked.
+TEST(Review, AMoveThatKeepsAMateOnlyTheSearchAfterItSeesIsNotMarked) {
+  const std::vector<GameLoad> loads = loadGames(
+      "[FEN \"4r1k1/p1p2ppp/Qbp3r1/8/1P6/2P5/R2P1PbP/2BR2K1 b - - 3 23\"]\n\n"
+      "23... Bh3+ 24. Kh1 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok) << loads[0].error;
+  const ReviewGame& game = loads[0].game;
+  const std::vector<PositionRecord> records =
+      analyseAll(game, {ReviewLimit::Kind::Nodes, 200000});
+  ASSERT_TRUE(records[0].weighed);
+  EXPECT_FALSE(isMateScore(records[0].playedScore)) << "the weighing now sees the mate";
+  EXPECT_TRUE(isMateScore(records[1].score) && records[1].score < 0) << records[1].score;
+  EXPECT_EQ(annotateGame(game, records).moves[0].mark, Mark::None);
 }
 
 // A position that came up once before is no draw when it comes again: the
@@ -238,12 +269,13 @@ constexpr JudgementCase JudgementCases[] = {
 // clang-format on
 
 TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
-  const std::vector<GameLoad> loads = loadGames("1. e4 e5 2. Nf3 *");
+  const std::vector<GameLoad> loads = loadGames(OutOfBook + "1. e4 e5 2. Nf3 *");
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   for (const JudgementCase& c : JudgementCases) {
-    std::vector<PositionRecord> records(size_t(c.ply) + 1,
-                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
+    std::vector<PositionRecord> records(
+        size_t(c.ply) + 1,
+        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
     PositionRecord& before = records[size_t(c.ply) - 1];
     before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
@@ -271,12 +303,51 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   }
 }
 
+// A mate that one look found and the weighing did not stands (White's move,
+// White's view): the first search's for the best move, the search of the
+// position after the move for the move played.
+struct FoundMateCase {
+  int before;        // the first search of the position before
+  int best, played;  // the weighing
+  int after;         // the search of the position after
+  Mark mark;
+};
+
+// clang-format off
+constexpr FoundMateCase FoundMateCases[] = {
+    {MateScore - 7, MateScore - 7, 177, MateScore - 10, Mark::None},     // a longer mate kept
+    {0,             0,             -50, -(MateScore - 8), Mark::Blunder}, // walks into a mate
+    {MateScore - 7, 300,           150, 150,              Mark::Blunder}, // lets a mate go for +1.50
+    {MateScore - 7, 300,           900, 900,              Mark::None},    // for +9, still won
+    {-(MateScore - 9), -(MateScore - 9), -700, -(MateScore - 8), Mark::None}, // lost either way
+};
+// clang-format on
+
+TEST(Review, AMateFoundByAnyLookStands) {
+  const std::vector<GameLoad> loads = loadGames(OutOfBook + "1. e4 e5 2. Nf3 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
+  const ReviewGame& game = loads[0].game;
+  for (const FoundMateCase& c : FoundMateCases) {
+    std::vector<PositionRecord> records(
+        2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+    records[0].score = c.before;
+    records[0].lineSan = {"a3"};
+    records[0].weighed = true;
+    records[0].bestScore = c.best;
+    records[0].playedScore = c.played;
+    records[1].score = c.after;
+    const MoveReview move = annotateGame(game, records).moves[0];
+    EXPECT_EQ(move.mark, c.mark) << c.before << " " << c.best << " " << c.played << " " << c.after;
+  }
+}
+
 // Records for every position of game: scores as given (White's view), the
 // first move of lines[k] as the better move of position k.
 std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vector<int>& scores,
                                           const std::vector<std::vector<std::string>>& lines) {
-  std::vector<PositionRecord> records(game.moves.size() + 1,
-                                     PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
+  std::vector<PositionRecord> records(
+      game.moves.size() + 1,
+      PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];
@@ -296,7 +367,7 @@ std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vec
 // the review's words.
 TEST(Review, KeepsThePlayersNagsAndVariationsNextToTheReviews) {
   const std::vector<GameLoad> loads =
-      loadGames("1. e4 e5? 2. Nf3 $1 {good} (2. Bc4 Nf6) (2. d4 {the centre}) Nc6 *");
+      loadGames(OutOfBook + "1. e4 e5? 2. Nf3 $1 {good} (2. Bc4 Nf6) (2. d4 {the centre}) Nc6 *");
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   const Annotation annotation =
@@ -313,6 +384,115 @@ TEST(Review, KeepsThePlayersNagsAndVariationsNextToTheReviews) {
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].nags, (std::vector<std::vector<int>>{{}, {}, {2}, {1, 4}, {}}));
   EXPECT_EQ(again[0].variations[3].size(), 3u);
+}
+
+// A side's accuracy is the mean of its moves' accuracies weighted by how much
+// the game swung around each, and of their harmonic mean: one blunder that
+// throws an even game away into a mate costs White a third of its accuracy,
+// where a plain mean of its twenty moves would still give 95%. The game is 40
+// plies, so the windows hold 4 positions; figures worked out by hand.
+TEST(Review, AccuracyWeighsAMoveByHowMuchTheGameSwungAroundIt) {
+  std::string moves;
+  for (int i = 0; i < 10; ++i)
+    moves += std::to_string(2 * i + 1) + ". Nf3 Nf6 " + std::to_string(2 * i + 2) + ". Ng1 Ng8 ";
+  const std::vector<GameLoad> loads = loadGames(OutOfBook + moves + "*");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
+  const ReviewGame& game = loads[0].game;
+  ASSERT_EQ(game.moves.size(), 40u);
+  // Even until White's 21st ply, then Black mates.
+  std::vector<int> scores(41, 0);
+  for (size_t k = 21; k < scores.size(); ++k) scores[k] = -(MateScore - 40);
+  const Annotation annotation = annotateGame(game, madeUpRecords(game, scores, {}));
+  EXPECT_EQ(annotation.moves[20].mark, Mark::Blunder);
+  EXPECT_NEAR(annotation.moves[20].accuracy, 9.528, 0.001);
+  EXPECT_NEAR(annotation.sides[White].accuracy, 67.454, 0.001);
+  EXPECT_NEAR(annotation.sides[Black].accuracy, 100.0, 1e-9);  // x87 may round the means
+  EXPECT_TRUE(contains(annotation.pgn, "accuracy 67%")) << annotation.pgn;
+}
+
+// Every line of the book's files, replayed, reaches a position with its name.
+TEST(Review, TheBookNamesThePositionOfEveryLineOfItsFiles) {
+  int lines = 0;
+  for (const char* volume : {"a", "b", "c", "d", "e"}) {
+    const std::string path =
+        std::string(VELL_TEST_DATA_DIR) + "/../../tools/review/book/" + volume + ".tsv";
+    std::stringstream text(fileText(path));
+    std::string row;
+    std::getline(text, row);  // the header
+    while (std::getline(text, row)) {
+      const size_t first = row.find('\t'), second = row.find('\t', first + 1);
+      ASSERT_NE(second, std::string::npos) << row;
+      const std::vector<GameLoad> loads = loadGames(row.substr(second + 1) + " *");
+      ASSERT_TRUE(loads.size() == 1 && loads[0].ok) << row;
+      const OpeningName* name = loads[0].game.book.back();
+      ASSERT_NE(name, nullptr) << row;
+      EXPECT_EQ(name->eco + "\t" + name->name, row.substr(0, second)) << row;
+      ++lines;
+    }
+  }
+  EXPECT_EQ(lines, 3807);
+}
+
+// The Najdorf's English Attack is in the book to 8. f3; its moves up to there
+// are book moves: not marked, whatever the records say, and not counted. The
+// opening's name goes into the tags, the summary and the JSON; a game's own
+// ECO and Opening tags stay. The same position reached with the moves in
+// another order, the last a double push that gives no capture en passant, has
+// the same name.
+TEST(Review, NamesTheOpeningAndLeavesItsBookMovesUnjudged) {
+  const std::vector<GameLoad> loads = loadGames(
+      "1. e4 c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4 Nf6 5. Nc3 a6 6. Be3 e5 7. Nb3 Be6 8. f3 Be7 "
+      "9. Qd2 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
+  const ReviewGame& game = loads[0].game;
+  ASSERT_NE(game.opening, nullptr);
+  EXPECT_EQ(game.opening->eco, "B90");
+  EXPECT_EQ(game.opening->name, "Sicilian Defense: Najdorf Variation, English Attack");
+  // 6... e5 would lose three pawns, 8... Be7 four more.
+  std::vector<int> scores(18, 0);
+  for (size_t k = 12; k < scores.size(); ++k) scores[k] = k < 16 ? 300 : 700;
+  const Annotation annotation = annotateGame(game, madeUpRecords(game, scores, {}));
+  for (size_t k = 1; k <= 17; ++k) {
+    EXPECT_EQ(annotation.moves[k - 1].book, k <= 15) << k;
+    if (k <= 15) {
+      EXPECT_EQ(annotation.moves[k - 1].mark, Mark::None) << k;
+    }
+  }
+  EXPECT_NE(annotation.moves[15].mark, Mark::None);
+  EXPECT_EQ(annotation.sides[White].bookMoves, 8);
+  EXPECT_EQ(annotation.sides[Black].bookMoves, 7);
+  EXPECT_EQ(annotation.sides[White].moves, 1);
+  EXPECT_EQ(annotation.sides[Black].moves, 1);
+  const std::string& pgn = annotation.pgn;
+  EXPECT_TRUE(contains(pgn, "[ECO \"B90\"] [Opening \"Sicilian Defense: Najdorf Variation, "
+                            "English Attack\"] "))
+      << pgn;
+  EXPECT_TRUE(contains(pgn, "{Reviewed by Vell. Opening: B90 Sicilian Defense: Najdorf Variation, "
+                            "English Attack. White:"))
+      << pgn;
+  EXPECT_TRUE(contains(pgn, "6... e5 {[%eval 3.00] Book move.} 7. Nb3")) << pgn;
+  const std::string name = "{\"eco\":\"B90\",\"name\":\"Sicilian Defense: Najdorf Variation, "
+                           "English Attack\"}";
+  const std::string& json = annotation.json;
+  EXPECT_TRUE(contains(json, "{\"opening\":" + name + ",\"positions\":")) << json;
+  EXPECT_TRUE(contains(json, "\"san\":\"e5\",")) << json;
+  EXPECT_TRUE(contains(json, "\"goodText\":null,\"book\":" + name + "}")) << json;
+  EXPECT_TRUE(contains(json, "\"book\":null}")) << json;
+  EXPECT_TRUE(contains(json, "\"accuracy\":100.0,\"bookMoves\":8}")) << json;
+  EXPECT_TRUE(contains(gameJson(loads[0]), "\"opening\":" + name)) << gameJson(loads[0]);
+
+  const std::vector<GameLoad> own =
+      loadGames("[ECO \"X00\"]\n[Opening \"My own\"]\n\n1. e4 c5 *");
+  ASSERT_TRUE(own.size() == 1 && own[0].ok);
+  const std::string ownPgn = annotateGame(own[0].game, madeUpRecords(own[0].game, {}, {})).pgn;
+  EXPECT_TRUE(contains(ownPgn, "[ECO \"X00\"] [Opening \"My own\"] [Annotator")) << ownPgn;
+
+  const std::vector<GameLoad> straight = loadGames("1. d4 d5 2. Nf3 *");
+  const std::vector<GameLoad> turned = loadGames("1. Nf3 d5 2. d4 *");
+  ASSERT_TRUE(straight[0].ok && turned[0].ok);
+  ASSERT_NE(straight[0].game.opening, nullptr);
+  EXPECT_EQ(straight[0].game.opening, turned[0].game.opening);
+  EXPECT_EQ(turned[0].game.opening->name, "Queen's Pawn Game: Zukertort Variation");
 }
 
 // A game that lichess, chess.com or an earlier review analysed: their verdicts
@@ -369,7 +549,7 @@ TEST(Review, WritesLongCommentsWithinTheLineWidth) {
   for (int i = 0; i < 60; ++i) note += " word" + std::to_string(i);
   const std::string brace = "a { b";
   const std::vector<GameLoad> loads =
-      loadGames("1. e4 {" + note + "} e5 {" + brace + "} 2. Nf3 {[%clk 0:01:00] " + note + "} *");
+      loadGames(OutOfBook + "1. e4 {" + note + "} e5 {" + brace + "} 2. Nf3 {[%clk 0:01:00] " + note + "} *");
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   const std::string pgn = annotateGame(game, madeUpRecords(game, {}, {})).pgn;
@@ -515,7 +695,8 @@ TEST(ReviewTool, WarnsOfAResultTheFinalPositionContradicts) {
   EXPECT_EQ(errors,
             "vell-tool review: game 1, line 5: checkmate but the result is 1-0; "
             "reviewed as written\n");
-  EXPECT_TRUE(contains(fileText(output), "Qh4# 1-0")) << fileText(output);
+  // Fool's Mate is in the book; the mating move gets no evaluation.
+  EXPECT_TRUE(contains(fileText(output), "Qh4# {Book move.} 1-0")) << fileText(output);
   const std::vector<GameLoad> loads = loadGames(fileText(input));
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_TRUE(contains(gameJson(loads[0]), "\"warning\":\"checkmate but the result is 1-0\""));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "tools/pgn/export.h"
+#include "tools/review/reason.h"
 #include "tools/review/writers.h"
 
 namespace {
@@ -34,7 +35,8 @@ bool isRequired(const std::string& name) {
 }
 
 // The seven required tags in their order (Result as the game ends), then the
-// game's others as they came, with SetUp before a FEN that lacked it, and Vell
+// game's others as they came, with SetUp before a FEN that lacked it, the
+// book's ECO code and name of the opening unless the game gives them, and Vell
 // as the annotator unless one is named.
 std::string header(const ReviewGame& game) {
   std::string text;
@@ -48,6 +50,8 @@ std::string header(const ReviewGame& game) {
     if (tag.name == "FEN" && !hasTag(game, "SetUp")) text += pgnTag("SetUp", "1");
     text += pgnTag(tag.name, tag.value);
   }
+  if (game.opening && !hasTag(game, "ECO")) text += pgnTag("ECO", game.opening->eco);
+  if (game.opening && !hasTag(game, "Opening")) text += pgnTag("Opening", game.opening->name);
   if (!hasTag(game, "Annotator")) text += pgnTag("Annotator", "Vell");
   return text + "\n";
 }
@@ -66,8 +70,10 @@ std::string sideText(const char* name, const SideSummary& side) {
 }
 
 std::string summaryText(const ReviewGame& game, const Annotation& annotation) {
-  std::string text = "Reviewed by Vell. " + sideText("White", annotation.sides[White]) + ". " +
-                     sideText("Black", annotation.sides[Black]) + ".";
+  std::string text = "Reviewed by Vell.";
+  if (game.opening) text += " Opening: " + game.opening->eco + " " + game.opening->name + ".";
+  text += " " + sideText("White", annotation.sides[White]) + ". " +
+          sideText("Black", annotation.sides[Black]) + ".";
   if (annotation.moves.size() < game.moves.size())
     text += " " + std::to_string(annotation.moves.size()) + " of " +
             std::to_string(game.moves.size()) + " moves reviewed.";
@@ -81,7 +87,7 @@ std::string capitalised(const char* word) {
 }
 
 // The comment after move k: its evaluation (none after a mate on the board),
-// its mark and the better move, then the game's own comment.
+// "Book move." or its mark and the better move, then the game's own comment.
 std::string moveComment(const ReviewGame& game, const std::vector<PositionRecord>& records,
                         const Annotation& annotation, size_t k) {
   std::string comment;
@@ -94,10 +100,13 @@ std::string moveComment(const ReviewGame& game, const std::vector<PositionRecord
     const int score = records[k].score;
     if (!(isMateScore(score) && mateMoves(score) == 0)) append("[%eval " + evalText(score) + "]");
     const MoveReview& move = annotation.moves[k - 1];
+    if (move.book) append("Book move.");
     if (move.mark != Mark::None) {
       append(capitalised(markName(move.mark)) + ".");
       if (!move.better.empty()) append(move.better + " was best.");
+      append(move.reason.text);
     }
+    append(move.goodText);
   }
   append(game.comments[k]);
   return comment;
@@ -139,8 +148,11 @@ std::string annotatedPgn(const ReviewGame& game, const std::vector<PositionRecor
     const std::vector<int> nags = entryOf(game.nags, k);
     for (int nag : nags) movetext.add("$" + std::to_string(nag));
     const Mark mark = k <= annotation.moves.size() ? annotation.moves[k - 1].mark : Mark::None;
-    if (mark != Mark::None && std::find(nags.begin(), nags.end(), markNag(mark)) == nags.end())
-      movetext.add("$" + std::to_string(markNag(mark)));
+    const GoodMove good =
+        k <= annotation.moves.size() ? annotation.moves[k - 1].good : GoodMove::None;
+    const int nag = mark != Mark::None ? markNag(mark) : goodNag(good);
+    if (nag != 0 && std::find(nags.begin(), nags.end(), nag) == nags.end())
+      movetext.add("$" + std::to_string(nag));
     const std::string comment = moveComment(game, records, annotation, k);
     if (!comment.empty()) {
       movetext.addComment(comment);

@@ -2,40 +2,55 @@
 // marks a move, the centipawn loss and the accuracy measure it, and each side's
 // moves add up to its summary.
 #include <algorithm>
-#include <cmath>
 
+#include "tools/review/accuracy.h"
+#include "tools/review/book.h"
+#include "tools/review/reason.h"
 #include "tools/review/review.h"
 #include "tools/review/writers.h"
 
 namespace {
-
-// A move's accuracy from the drop d in the mover's winning percentage (0..100):
-// AccuracyScale e^(-AccuracyDecay d) - AccuracyOffset, within 0..100.
-constexpr double AccuracyScale = 103.1668;
-constexpr double AccuracyDecay = 0.04354;
-constexpr double AccuracyOffset = 3.1669;
 
 int cappedCentipawns(int score) {
   if (isMateScore(score)) return score > 0 ? CentipawnLossCap : -CentipawnLossCap;
   return std::clamp(score, -CentipawnLossCap, CentipawnLossCap);
 }
 
+// A mate found by any look stands: a mate score is a forced line that the
+// search has seen to its end. So a mate for the mover in the position before
+// (the first search) counts for the best move, and a mate either way in the
+// position after the move (a search of it at the full limit, which sees two
+// plies further along the line than the weighing) for the move played.
+void takeMatesFound(int before, int after, int& best, int& played) {
+  if (isMateScore(before) && before > best) best = before;
+  if (isMateScore(after) && !isMateScore(played)) played = after;
+  if (played > best) best = played;
+}
+
 // Move k, from position k-1 to position k, for its mover: from the weighing of
 // the move in record k-1, where the move played and the best were scored in
-// the same search.
-MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before, int k) {
+// the same search, and the mates that records k-1 and k found. A book move is
+// not judged.
+MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before,
+                     const PositionRecord& after, int k) {
+  MoveReview review{};
+  if (isBookMove(game, size_t(k))) {
+    review.accuracy = 100.0;
+    review.book = true;
+    return review;
+  }
   const Colour mover = Colour((int(game.firstSide) + k - 1) % 2);
   const int sign = mover == White ? 1 : -1;
-  const int bestScore = before.weighed ? sign * before.bestScore : 0;
-  const int playedScore = before.weighed ? sign * before.playedScore : 0;
+  int bestScore = before.weighed ? sign * before.bestScore : 0;
+  int playedScore = before.weighed ? sign * before.playedScore : 0;
+  if (before.weighed) takeMatesFound(sign * before.score, sign * after.score, bestScore, playedScore);
 
-  MoveReview review{};
+  review.bestScore = bestScore;
+  review.playedScore = playedScore;
   review.drop = chancesDrop(bestScore, playedScore, before.materialGone);
   review.centipawnLoss =
       std::max(0, cappedCentipawns(bestScore) - cappedCentipawns(playedScore));
-  const double percentDrop = 50.0 * review.drop;
-  review.accuracy = std::clamp(
-      AccuracyScale * std::exp(-AccuracyDecay * percentDrop) - AccuracyOffset, 0.0, 100.0);
+  review.accuracy = moveAccuracy(review.drop);
   review.mark = markFor(review.drop);
   if (review.mark != Mark::None && !before.lineSan.empty()) {
     review.better = before.lineSan.front();
@@ -45,21 +60,15 @@ MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before, int k
 }
 
 void addToSummary(SideSummary& side, const MoveReview& move) {
+  if (move.book) {
+    ++side.bookMoves;
+    return;
+  }
   ++side.moves;
   side.inaccuracies += move.mark == Mark::Inaccuracy;
   side.mistakes += move.mark == Mark::Mistake;
   side.blunders += move.mark == Mark::Blunder;
   side.averageCentipawnLoss += move.centipawnLoss;  // a sum until the moves are counted
-  side.accuracy += move.accuracy;
-}
-
-void averageSummary(SideSummary& side) {
-  if (side.moves == 0) {
-    side.accuracy = 100.0;
-    return;
-  }
-  side.averageCentipawnLoss /= side.moves;
-  side.accuracy /= side.moves;
 }
 
 }  // namespace
@@ -100,12 +109,22 @@ int markNag(Mark mark) {
 Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord>& records) {
   Annotation annotation{};
   const size_t analysed = std::min(records.size(), game.moves.size() + 1);
+  std::vector<double> chances;
+  for (size_t i = 0; i < analysed; ++i)
+    chances.push_back(winningChances(records[i].score, records[i].materialGone));
   for (size_t k = 1; k < analysed; ++k) {
-    const MoveReview move = judgeMove(game, records[k - 1], int(k));
+    const MoveReview move = judgeMove(game, records[k - 1], records[k], int(k));
     annotation.moves.push_back(move);
     addToSummary(annotation.sides[(int(game.firstSide) + k - 1) % 2], move);
   }
-  for (SideSummary& side : annotation.sides) averageSummary(side);
+  double accuracies[2];
+  gameAccuracies(game, chances, annotation.moves, accuracies);
+  for (int side = 0; side < 2; ++side) {
+    SideSummary& summary = annotation.sides[side];
+    if (summary.moves > 0) summary.averageCentipawnLoss /= summary.moves;
+    summary.accuracy = accuracies[side];
+  }
+  explainMoves(game, records, annotation.moves);
   annotation.pgn = annotatedPgn(game, records, annotation);
   annotation.json = annotationJson(game, records, annotation);
   return annotation;

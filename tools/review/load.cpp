@@ -5,6 +5,7 @@
 
 #include "tools/pgn/fen.h"
 #include "tools/pgn/gameend.h"
+#include "tools/review/book.h"
 #include "tools/review/otherverdicts.h"
 #include "tools/review/review.h"
 
@@ -55,13 +56,16 @@ void describeMoves(const PgnGame& pgn, ReviewGame& game, GameState& state) {
   const int firstSide = int(game.firstSide);
   game.startFen = fenOf(state.pos, game.firstMoveNumber);
   game.fens.push_back(game.startFen);
+  game.book.push_back(bookName(state.pos));
   for (size_t k = 0; k < game.moves.size(); ++k) {
     const Move move = game.moves[k];
     game.san.push_back(moveToSan(state.pos, move));
     game.uci.push_back(moveToUci(state.pos, move, game.chess960));
     playMove(state, move);
     game.fens.push_back(fenOf(state.pos, game.firstMoveNumber + int(firstSide + k + 1) / 2));
+    game.book.push_back(bookName(state.pos));
   }
+  game.opening = openingAt(game, game.moves.size());
 }
 
 GameLoad loadGame(const PgnGame& pgn, int number, GameState& state) {

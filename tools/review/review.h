@@ -38,9 +38,16 @@
 
 #include "board/types.h"
 #include "tools/pgn/pgn.h"
+#include "tools/review/reasonrecord.h"
 
 // ---------------------------------------------------------------------------
 // Loading
+
+// A named opening of the book (tools/review/book/).
+struct OpeningName {
+  std::string eco;   // "B90"
+  std::string name;  // "Sicilian Defense: Najdorf Variation"
+};
 
 // A game ready for review: its main line replayed on the engine's own rules.
 struct ReviewGame {
@@ -63,6 +70,15 @@ struct ReviewGame {
   std::vector<std::vector<int>> nags;
   std::vector<std::vector<PgnVariation>> variations;
   std::string result;  // "1-0", "0-1", "1/2-1/2" or "*" (also for a game without one)
+  // book[k]: the book's entry for the position after k moves (one more than
+  // moves; see book.h), nullptr where the position is not in the book: the
+  // position a named line reaches, with its name, or one on the way of such a
+  // line or the standard start, with an empty name. A move from a position of
+  // the book to another is a book move.
+  std::vector<const OpeningName*> book;
+  // The opening: the name of the last position of the game that the book
+  // names; nullptr when none.
+  const OpeningName* opening;
 };
 
 // One game of a PGN text: ready for review, or what stops it.
@@ -128,13 +144,19 @@ struct PositionRecord {
   // position, its root restricted to the two, scores both in one tree (and
   // looks again at ConfirmFactor times the limit when the first look says the
   // move loses at least InaccuracyDrop). White's view; weighed is false for the
-  // game's last position and any the rules decide.
+  // game's last position, any the rules decide, and one a book move leaves.
   bool weighed;
   int bestScore;    // the better of the two
   int playedScore;  // the move played
   // Material off the board in this position (see materialGone), which the
   // winning chances of its scores depend on.
   int materialGone;
+  // When weighed: the move played and the line the weighing expects after it
+  // (UCI), at most ShortLinePlies, which the reasons read.
+  std::vector<std::string> playedLineUci;
+  // What a second look says of a move played that is the engine's best: the
+  // only move, a brilliant one, or neither (see lookForGoodMove).
+  GoodMove good;
 };
 
 // Searches position index (0: the start, k: after k moves, up to the game's
@@ -197,25 +219,43 @@ int markNag(Mark mark);
 // The judgement of move k, played from position k-1 to position k, from the
 // weighing in record k-1: the drop from the best move's score to the played
 // move's, both from the same search. A move that is the engine's best loses
-// nothing.
+// nothing. A forced mate that any look found stands: the first search's for
+// the best move, and the search of position k (record k) for the move played,
+// so that a move keeping a mate, however much longer, loses nothing, and one
+// walking into a mate loses all the best move had.
 struct MoveReview {
   double drop;        // in the mover's winning chances, 0..2
   int centipawnLoss;  // 0..2 * CentipawnLossCap
-  double accuracy;    // 0..100: 103.1668 e^(-0.04354 d) - 3.1669, d the drop in percent (50 * drop)
+  // 0..100: 103.1668 e^(-0.04354 d) - 3.1669 + 1, d the drop in percent (50 * drop)
+  double accuracy;
   Mark mark;
   // For a marked move: the engine's best move of the position before, and its line (SAN).
   std::string better;
   std::vector<std::string> betterLine;
+  // The scores it is judged by, for the mover: the best move's and its own.
+  int bestScore;
+  int playedScore;
+  // Why it is marked (reason.h): kind None for an unmarked move, and for an
+  // inaccuracy without a concrete reason.
+  Reason reason;
+  // A good move, from record k-1, and its words: "Only move.", "Brilliant: ...".
+  GoodMove good;
+  std::string goodText;
+  bool book;  // a move of the book: not marked, and left out of the side's figures
 };
 
 // One side's moves among those analysed.
 struct SideSummary {
-  int moves;
+  int moves;  // judged, book moves not among them
   int inaccuracies;
   int mistakes;
   int blunders;
   double averageCentipawnLoss;
-  double accuracy;  // the mean of its moves' accuracies, 0..100; 100 without moves
+  // 0..100: the mean of the mean of its moves' accuracies weighted by how much
+  // the game swung around each and their harmonic mean (see accuracy.h); 100
+  // without moves
+  double accuracy;
+  int bookMoves;
 };
 
 struct Annotation {
@@ -230,9 +270,11 @@ struct Annotation {
 // were, without evaluations). The PGN keeps the game's tags, comments, NAGs and
 // variations (the player's NAGs before the review's, its variations after the
 // better line); each analysed move gets "[%eval ...]" and, when marked, its NAG,
-// the words "Inaccuracy.", "Mistake." or "Blunder." and the better move; a
-// mistake or a blunder also gets the better line as a variation; a comment
-// after the header sums up each side.
+// the words "Inaccuracy.", "Mistake." or "Blunder.", the better move and the
+// reason ("Loses the knight on e5 to 23... Bxe5."); a mistake or a blunder also
+// gets the better line as a variation; an only move gets $1 and "Only move.",
+// a brilliant one $3 and "Brilliant: ..."; a comment after the header sums up
+// each side.
 Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord>& records);
 
 // ---------------------------------------------------------------------------
@@ -240,7 +282,7 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //
 // gameJson:   {"number", "ok": true, "tags": {name: value}, "chess960", "startFen",
 //              "firstSide": "white"|"black", "firstMoveNumber", "result",
-//              "warning": the load's warning or null,
+//              "warning": the load's warning or null, "opening": opening,
 //              "moves": [{"ply", "san", "uci", "fen"}]}
 //              (ply from 1; fen: the position after the move), or for a game
 //              that cannot be reviewed {"number", "ok": false, "error", "line"}
@@ -249,16 +291,30 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              (score from White's view; mate 0: the side to move is mated,
 //              winChances says who won)
 // annotation.json:
-//             {"positions": [recordJson of each record],
+//             {"opening": opening,
+//              "positions": [recordJson of each record],
 //              "moves": [{"ply", "san", "colour": "white"|"black", "drop", "centipawnLoss",
 //                         "accuracy", "mark": "inaccuracy"|"mistake"|"blunder"|null,
-//                         "nag", "better": SAN or null, "betterLine": [SAN]}],
+//                         "nag", "better": SAN or null, "betterLine": [SAN], reason,
+//                         "good": "only"|"brilliant"|null, "goodText": words or null,
+//                         "book": opening or null}],
 //              "summary": {"white": side, "black": side}}
 //              side: {"moves", "inaccuracies", "mistakes", "blunders",
-//                     "averageCentipawnLoss", "accuracy"}
+//                     "averageCentipawnLoss", "accuracy", "bookMoves"}
+//              ("moves": those judged, book moves not among them)
+//              opening: {"eco", "name"} or null: the game's opening (the last
+//              position of the game that the book names); for a move, "book"
+//              is null unless it is a book move, and then names the opening as
+//              it stands after the move (the last named position up to it)
+//              reason: "reason": "allowsMate"|"missesMate"|"losesMaterial"|
+//                      "missesMaterial"|"tactic"|"missedWin"|"positional"|null,
+//                      "tactic": "fork"|"pin"|"discoveredAttack"|"undefended"|null,
+//                      "mateIn", "piece", "square", "move" (each null where it does
+//                      not apply), "reasonText": the words or null (see Reason);
+//              "nag" is the mark's, else 1 for the only move and 3 for a brilliant one
 // candidateJson:
 //             {"legal", "san", "mark": as above, "drop", "score": {"cp"|"mate"},
-//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN]}
+//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN], reason}
 //              (scores from White's view; for a move that is not legal only
 //              "legal": false and "san": "")
 std::string gameJson(const GameLoad& load);
@@ -278,6 +334,7 @@ struct CandidateVerdict {
   std::vector<std::string> replyLineSan;  // the engine's reply to the candidate and its sequel
   int bestScore;                          // the best move's, White's view
   std::vector<std::string> bestLineSan;   // the best move and its line
+  Reason reason;                          // why it is marked, as for a played move
 };
 
 // Judges moveUci (UCI text; king takes rook in Chess960), tried instead of the

@@ -2,7 +2,9 @@
 // the annotation with its judged moves and the two sides' summaries.
 #include <algorithm>
 
+#include "tools/review/book.h"
 #include "tools/review/json.h"
+#include "tools/review/reason.h"
 #include "tools/review/writers.h"
 
 namespace {
@@ -46,6 +48,38 @@ void writeRecord(JsonWriter& json, int index, const PositionRecord& record) {
   json.endObject();
 }
 
+// The reason's fields, null where they do not apply.
+void writeReason(JsonWriter& json, const Reason& reason) {
+  json.key("reason");
+  json.stringOrNull(reasonName(reason.kind));
+  json.key("tactic");
+  json.stringOrNull(tacticName(reason.tactic));
+  json.key("mateIn");
+  if (reason.mateIn > 0)
+    json.integer(reason.mateIn);
+  else
+    json.null();
+  json.key("piece");
+  json.stringOrNull(reason.piece);
+  json.key("square");
+  json.stringOrNull(reason.square);
+  json.key("move");
+  json.stringOrNull(reason.move);
+  json.key("reasonText");
+  json.stringOrNull(reason.text);
+}
+
+// {"eco", "name"}, or null.
+void writeOpening(JsonWriter& json, const OpeningName* opening) {
+  if (!opening) return json.null();
+  json.beginObject();
+  json.key("eco");
+  json.stringOrNull(opening->eco);
+  json.key("name");
+  json.stringOrNull(opening->name);
+  json.endObject();
+}
+
 void writeMove(JsonWriter& json, const ReviewGame& game, const MoveReview& move, size_t k) {
   json.beginObject();
   json.key("ply");
@@ -63,11 +97,18 @@ void writeMove(JsonWriter& json, const ReviewGame& game, const MoveReview& move,
   json.key("mark");
   json.stringOrNull(markName(move.mark));
   json.key("nag");
-  json.integer(markNag(move.mark));
+  json.integer(move.mark != Mark::None ? markNag(move.mark) : goodNag(move.good));
   json.key("better");
   json.stringOrNull(move.better);
   json.key("betterLine");
   stringArray(json, move.betterLine);
+  writeReason(json, move.reason);
+  json.key("good");
+  json.stringOrNull(goodName(move.good));
+  json.key("goodText");
+  json.stringOrNull(move.goodText);
+  json.key("book");
+  writeOpening(json, move.book ? openingAt(game, k) : nullptr);
   json.endObject();
 }
 
@@ -85,6 +126,8 @@ void writeSide(JsonWriter& json, const SideSummary& side) {
   json.decimal(side.averageCentipawnLoss, 1);
   json.key("accuracy");
   json.decimal(side.accuracy, 1);
+  json.key("bookMoves");
+  json.integer(side.bookMoves);
   json.endObject();
 }
 
@@ -125,6 +168,8 @@ std::string gameJson(const GameLoad& load) {
   json.string(game.result);
   json.key("warning");
   json.stringOrNull(load.warning);
+  json.key("opening");
+  writeOpening(json, game.opening);
   json.key("moves");
   json.beginArray();
   for (size_t k = 1; k <= game.moves.size(); ++k) {
@@ -154,6 +199,8 @@ std::string annotationJson(const ReviewGame& game, const std::vector<PositionRec
                            const Annotation& annotation) {
   JsonWriter json;
   json.beginObject();
+  json.key("opening");
+  writeOpening(json, game.opening);
   json.key("positions");
   json.beginArray();
   const size_t positions = std::min(records.size(), game.moves.size() + 1);
@@ -195,6 +242,7 @@ std::string candidateJson(const CandidateVerdict& verdict) {
     writeScore(json, verdict.bestScore);
     json.key("bestLine");
     stringArray(json, verdict.bestLineSan);
+    writeReason(json, verdict.reason);
   }
   json.endObject();
   return json.text;
