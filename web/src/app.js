@@ -120,7 +120,8 @@ quietenMissingSquares(board);
 let turning = Promise.resolve();
 function orient(side) {
   state.orientation = side;
-  turning = turning.then(() => board.setOrientation(side === "w" ? COLOR.white : COLOR.black));
+  const colour = side === "w" ? COLOR.white : COLOR.black;
+  turning = turning.then(() => board.getOrientation() === colour || board.setOrientation(colour));
   showPlayers();
   saveState();
 }

@@ -3,11 +3,12 @@
 // them by field; a field the annotation lacks says nothing.
 
 // The notes of a judged move (an entry of annotation.moves), in order: a book
-// move, and the reason the review gives for a mark or a good move.
+// move, the reason the review gives for its mark, and the words on a good move.
 export function moveNotes(judged) {
   if (!judged) return [];
   const notes = [];
   if (judged.book) notes.push("Book move.");
-  if (judged.reason) notes.push(judged.reason);
+  if (judged.reasonText) notes.push(judged.reasonText);
+  if (judged.goodText) notes.push(judged.goodText);
   return notes;
 }
