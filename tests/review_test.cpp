@@ -406,7 +406,7 @@ TEST(Review, AccuracyWeighsAMoveByHowMuchTheGameSwungAroundIt) {
   EXPECT_EQ(annotation.moves[20].mark, Mark::Blunder);
   EXPECT_NEAR(annotation.moves[20].accuracy, 9.528, 0.001);
   EXPECT_NEAR(annotation.sides[White].accuracy, 67.454, 0.001);
-  EXPECT_EQ(annotation.sides[Black].accuracy, 100.0);
+  EXPECT_NEAR(annotation.sides[Black].accuracy, 100.0, 1e-9);  // x87 may round the means
   EXPECT_TRUE(contains(annotation.pgn, "accuracy 67%")) << annotation.pgn;
 }
 
