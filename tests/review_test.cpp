@@ -275,7 +275,7 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   for (const JudgementCase& c : JudgementCases) {
     std::vector<PositionRecord> records(
         size_t(c.ply) + 1,
-        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
     PositionRecord& before = records[size_t(c.ply) - 1];
     before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
@@ -329,7 +329,7 @@ TEST(Review, AMateFoundByAnyLookStands) {
   const ReviewGame& game = loads[0].game;
   for (const FoundMateCase& c : FoundMateCases) {
     std::vector<PositionRecord> records(
-        2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+        2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
     records[0].score = c.before;
     records[0].lineSan = {"a3"};
     records[0].weighed = true;
@@ -347,7 +347,7 @@ std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vec
                                           const std::vector<std::vector<std::string>>& lines) {
   std::vector<PositionRecord> records(
       game.moves.size() + 1,
-      PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+      PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];
@@ -406,9 +406,7 @@ TEST(Review, AccuracyWeighsAMoveByHowMuchTheGameSwungAroundIt) {
   EXPECT_EQ(annotation.moves[20].mark, Mark::Blunder);
   EXPECT_NEAR(annotation.moves[20].accuracy, 9.528, 0.001);
   EXPECT_NEAR(annotation.sides[White].accuracy, 67.454, 0.001);
-  // Within rounding: the means may end a unit in the last place away from 100,
-  // as with the 32-bit builds' x87 arithmetic.
-  EXPECT_NEAR(annotation.sides[Black].accuracy, 100.0, 1e-9);
+  EXPECT_NEAR(annotation.sides[Black].accuracy, 100.0, 1e-9);  // x87 may round the means
   EXPECT_TRUE(contains(annotation.pgn, "accuracy 67%")) << annotation.pgn;
 }
 
