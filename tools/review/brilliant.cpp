@@ -38,9 +38,10 @@ std::string brilliantText(const Position& before, int moveNumber, const SearchLi
       (!mates && material.balance < 0))
     return "";
   const LineStep& take = played.steps[taken];
-  const std::string given = std::string("gives up the ") + pieceName(typeOf(take.taken)) +
-                            " on " + squareName(take.takenOn);
-  if (mates) return "Brilliant: " + given + " and mates in " + std::to_string(mateMoves(line.score)) + ".";
+  const std::string given = std::string("gives up the ") + pieceName(typeOf(take.taken)) + " on " +
+                            squareName(take.takenOn);
+  if (mates)
+    return "Brilliant: " + given + " and mates in " + std::to_string(mateMoves(line.score)) + ".";
   const size_t back = regained(played, taken);
   const std::string quoted =
       back - 1 <= BrilliantQuotePlies ? ": " + quoteSteps(played, 1, back) : "";

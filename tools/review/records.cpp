@@ -10,6 +10,7 @@
 #include "search/wdl.h"
 #include "tools/pgn/gameend.h"
 #include "tools/review/book.h"
+#include "tools/review/goodmove.h"
 #include "tools/review/weighing.h"
 
 namespace {
@@ -47,12 +48,6 @@ bool rulesDecide(const ReviewGame& game, int index, GameState& state, int& score
     default:
       return false;
   }
-}
-
-ReviewLimit deeperLimit(const ReviewLimit& limit) {
-  if (limit.kind == ReviewLimit::Kind::Depth)
-    return {limit.kind, std::min<int64_t>(limit.amount + ConfirmExtraPlies, 64)};
-  return {limit.kind, limit.amount * ConfirmFactor};
 }
 
 // One search of pos with its root restricted to best and played. Should the
@@ -101,6 +96,12 @@ void hidePositionsSeenOnce(Position& pos) {
 
 }  // namespace
 
+ReviewLimit deeperLimit(const ReviewLimit& limit) {
+  if (limit.kind == ReviewLimit::Kind::Depth)
+    return {limit.kind, std::min<int64_t>(limit.amount + ConfirmExtraPlies, 64)};
+  return {limit.kind, limit.amount * ConfirmFactor};
+}
+
 GameState& replayTo(const ReviewGame& game, int index) {
   startGame(gameState, game.startFen.c_str(), game.chess960);
   for (int k = 0; k < index; ++k) playMove(gameState, game.moves[size_t(k)]);
@@ -130,7 +131,7 @@ Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
 }
 
 PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit) {
-  PositionRecord record{0, 0, 0, NoMove, {}, {}, false, 0, 0, 0};
+  PositionRecord record{0, 0, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None};
   if (index < 0 || size_t(index) > game.moves.size()) return record;
   GameState& state = replayTo(game, index);
   record.materialGone = materialGone(state.pos);
@@ -148,10 +149,18 @@ PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLi
   if (size_t(index) == game.moves.size() || best.moves.empty()) return record;
   if (isBookMove(game, size_t(index) + 1)) return record;
 
-  const Weighing weighing = weighMove(state.pos, game.moves[size_t(index)], best, limit);
+  const Move played = game.moves[size_t(index)];
+  const Weighing weighing = weighMove(state.pos, played, best, limit);
   record.weighed = true;
   record.bestScore = sign * weighing.bestScore;
   record.playedScore = sign * weighing.playedScore;
+  std::vector<std::string> bestSan, playedSan;
+  describeLine(state.pos, weighing.bestLine, game.chess960, bestSan, &record.weighedLineUci);
+  describeLine(state.pos, weighing.playedLine, game.chess960, playedSan, &record.playedLineUci);
+  const int ply = int(game.firstSide) + index;
+  const Square lastTo = index > 0 ? moveTo(game.moves[size_t(index) - 1]) : NoSquare;
+  record.good =
+      lookForGoodMove(state.pos, game.firstMoveNumber + ply / 2, played, best, limit, lastTo);
   return record;
 }
 

@@ -38,6 +38,7 @@
 
 #include "board/types.h"
 #include "tools/pgn/pgn.h"
+#include "tools/review/reasonrecord.h"
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -150,6 +151,14 @@ struct PositionRecord {
   // Material off the board in this position (see materialGone), which the
   // winning chances of its scores depend on.
   int materialGone;
+  // When weighed: the lines of the best move and of the move played from the
+  // weighing that scored them (UCI), at most ShortLinePlies, which the reasons
+  // read.
+  std::vector<std::string> weighedLineUci;
+  std::vector<std::string> playedLineUci;
+  // What a second look says of a move played that is the engine's best: the
+  // only move, a brilliant one, or neither (see lookForGoodMove).
+  GoodMove good;
 };
 
 // Searches position index (0: the start, k: after k moves, up to the game's
@@ -225,6 +234,15 @@ struct MoveReview {
   // For a marked move: the engine's best move of the position before, and its line (SAN).
   std::string better;
   std::vector<std::string> betterLine;
+  // The scores it is judged by, for the mover: the best move's and its own.
+  int bestScore;
+  int playedScore;
+  // Why it is marked (reason.h): kind None for an unmarked move, and for an
+  // inaccuracy without a concrete reason.
+  Reason reason;
+  // A good move, from record k-1, and its words: "Only move.", "Brilliant: ...".
+  GoodMove good;
+  std::string goodText;
   bool book;  // a move of the book: not marked, and left out of the side's figures
 };
 
@@ -254,9 +272,11 @@ struct Annotation {
 // were, without evaluations). The PGN keeps the game's tags, comments, NAGs and
 // variations (the player's NAGs before the review's, its variations after the
 // better line); each analysed move gets "[%eval ...]" and, when marked, its NAG,
-// the words "Inaccuracy.", "Mistake." or "Blunder." and the better move; a
-// mistake or a blunder also gets the better line as a variation; a comment
-// after the header sums up each side.
+// the words "Inaccuracy.", "Mistake." or "Blunder.", the better move and the
+// reason ("Loses the knight on e5 to 23... Bxe5."); a mistake or a blunder also
+// gets the better line as a variation; an only move gets $1 and "Only move.",
+// a brilliant one $3 and "Brilliant: ..."; a comment after the header sums up
+// each side.
 Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord>& records);
 
 // ---------------------------------------------------------------------------
@@ -277,7 +297,8 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              "positions": [recordJson of each record],
 //              "moves": [{"ply", "san", "colour": "white"|"black", "drop", "centipawnLoss",
 //                         "accuracy", "mark": "inaccuracy"|"mistake"|"blunder"|null,
-//                         "nag", "better": SAN or null, "betterLine": [SAN],
+//                         "nag", "better": SAN or null, "betterLine": [SAN], reason,
+//                         "good": "only"|"brilliant"|null, "goodText": words or null,
 //                         "book": opening or null}],
 //              "summary": {"white": side, "black": side}}
 //              side: {"moves", "inaccuracies", "mistakes", "blunders",
@@ -287,13 +308,23 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              position of the game that the book names); for a move, "book"
 //              is null unless it is a book move, and then names the opening as
 //              it stands after the move (the last named position up to it)
+//              reason: "reason": "allowsMate"|"missesMate"|"losesMaterial"|
+//                      "missesMaterial"|"tactic"|"missedWin"|"positional"|null,
+//                      "tactic": "fork"|"pin"|"discoveredAttack"|"undefended"|null,
+//                      "mateIn", "piece", "square", "move" (each null where it does
+//                      not apply), "reasonText": the words or null (see Reason);
+//              "nag" is the mark's, else 1 for the only move and 3 for a brilliant one
 // candidateJson:
 //             {"legal", "san", "mark": as above, "drop", "score": {"cp"|"mate"},
-//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN]}
+//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN], reason}
 //              (scores from White's view; for a move that is not legal only
 //              "legal": false and "san": "")
+// reviewedGameJson:
+//             {"game": gameJson, then annotation.json's fields}: a reviewed game
+//             whole, as `vell-tool review --json` writes it, one a line
 std::string gameJson(const GameLoad& load);
 std::string recordJson(int index, const PositionRecord& record);
+std::string reviewedGameJson(const GameLoad& load, const Annotation& annotation);
 
 // ---------------------------------------------------------------------------
 // Trying a move instead
@@ -309,6 +340,7 @@ struct CandidateVerdict {
   std::vector<std::string> replyLineSan;  // the engine's reply to the candidate and its sequel
   int bestScore;                          // the best move's, White's view
   std::vector<std::string> bestLineSan;   // the best move and its line
+  Reason reason;                          // why it is marked, as for a played move
 };
 
 // Judges moveUci (UCI text; king takes rook in Chess960), tried instead of the

@@ -31,6 +31,10 @@ struct Weighing {
   std::vector<Move> playedLine;  // the move and the search's expected sequel
 };
 
+// The deeper limit of a second look: ConfirmFactor times the nodes or the
+// time, or ConfirmExtraPlies more plies.
+ReviewLimit deeperLimit(const ReviewLimit& limit);
+
 // Weighs played against best, the first line of a search of pos under limit:
 // one search with the root restricted to the two, and a second one at the
 // deeper limit when the first says played loses at least InaccuracyDrop.
