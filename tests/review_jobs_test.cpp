@@ -67,6 +67,9 @@ TEST(RecordText, GivesBackEveryFieldExactly) {
   record.bestScore = INT_MAX;
   record.playedScore = INT_MIN;
   record.materialGone = 78;
+  record.weighedLineUci = {"d2d4", "d7d5", "c2c4"};
+  record.playedLineUci = {"h2h4"};
+  record.good = GoodMove::Brilliant;
   const std::string text = recordText(record);
   PositionRecord read{};
   ASSERT_TRUE(readRecordText(text, read)) << text;
@@ -80,6 +83,9 @@ TEST(RecordText, GivesBackEveryFieldExactly) {
   EXPECT_EQ(read.bestScore, record.bestScore);
   EXPECT_EQ(read.playedScore, record.playedScore);
   EXPECT_EQ(read.materialGone, record.materialGone);
+  EXPECT_EQ(read.weighedLineUci, record.weighedLineUci);
+  EXPECT_EQ(read.playedLineUci, record.playedLineUci);
+  EXPECT_EQ(read.good, record.good);
   EXPECT_EQ(recordText(read), text);
 
   PositionRecord empty{};

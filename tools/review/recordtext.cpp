@@ -25,6 +25,9 @@ void visitFields(Visit& visit, Record& r) {
   visit("bestScore", r.bestScore);
   visit("playedScore", r.playedScore);
   visit("materialGone", r.materialGone);
+  visit("weighedLineUci", r.weighedLineUci);
+  visit("playedLineUci", r.playedLineUci);
+  visit("good", r.good);
 }
 
 // The fields the list above has, in PositionRecord's order: a field added to
@@ -40,6 +43,9 @@ struct ListedFields {
   int bestScore;
   int playedScore;
   int materialGone;
+  std::vector<std::string> weighedLineUci;
+  std::vector<std::string> playedLineUci;
+  GoodMove good;
 };
 static_assert(sizeof(ListedFields) == sizeof(PositionRecord),
               "a field of PositionRecord is missing from visitFields and ListedFields");
