@@ -23,7 +23,8 @@ check: reads the review's JSON (one game a line, from `vell-tool review
     end of the exchanges there (or to the line's end where that claims less),
     equal trades netted out; then the share that agree (the same mate in as
     many moves, or material of the same worth lost or missed, a knight and a
-    bishop alike);
+    bishop alike), the share whose kind agrees, and how many name something
+    that the reference's line shows among what it loses or wins;
   - each ! (only move) and !! (brilliant) the reference does not support: !
     where the reference's best move is another or its second best loses less
     than a mistake's worth (0.25 of its winning chances); !! where the
@@ -208,17 +209,19 @@ def consequence(fen, row):
     best_score, best_line, played_score, played_line = row[3], row[4], row[7], row[8]
     played_mate, best_mate = mate_of(played_score), mate_of(best_score)
     if played_mate is not None and played_mate < 0 and not (best_mate is not None and best_mate < 0):
-        return "allowsMate", -played_mate
+        return "allowsMate", -played_mate, []
     if best_mate is not None and best_mate > 0 and not (played_mate is not None and played_mate > 0):
-        return "missesMate", best_mate
+        return "missesMate", best_mate, []
     played_balance, played_chosen = read(fen, played_line.split(), False)
     best_balance, best_chosen = read(fen, best_line.split(), True)
     if best_balance - played_balance >= 100:
         if -played_balance >= max(100, best_balance):
-            return "loses", named(*netted(played_chosen))
+            lost, won = netted(played_chosen)
+            return "loses", named(lost, won), [n for _, n in lost]
         if best_balance >= 100:
-            return "misses", named(*reversed(netted(best_chosen)))
-    return "none", None
+            lost, won = netted(best_chosen)
+            return "misses", named(won, lost), [n for _, n in won]
+    return "none", None, []
 
 
 def claimed(move):
@@ -245,7 +248,7 @@ def check(review_path, lines_path):
     for text in open(lines_path):
         row = text.rstrip("\n").split("\t")
         rows[(int(row[0]), int(row[1]))] = row
-    marked = agreed = kinds = praised = 0
+    marked = agreed = kinds = praised = among = 0
     unsupported, only_moves, only_marked, quiet_only, quiet_marked = [], 0, 0, 0, 0
     for text in open(review_path):
         game = json.loads(text)
@@ -277,18 +280,22 @@ def check(review_path, lines_path):
                 unsupported.append("!! %s: reference drop %.2f" % (label, drop))
             if move["mark"] not in ("mistake", "blunder"):
                 continue
-            mine, theirs = claimed(move), consequence(fen, row)
+            mine, (kind, detail, shown) = claimed(move), consequence(fen, row)
+            theirs = (kind, detail)
             marked, was = marked + 1, agreed
-            agreed += mine == theirs or (
-                mine[0] == theirs[0] and mine[0] in ("loses", "misses") and
-                CLASSES.get(mine[1]) == CLASSES.get(theirs[1]))
-            kinds += mine[0] == theirs[0]
+            material = mine[0] == kind and kind in ("loses", "misses")
+            agreed += mine == theirs or (material and CLASSES.get(mine[1]) == CLASSES.get(detail))
+            kinds += mine[0] == kind
+            # The reference's line shows the piece named among what it loses or wins.
+            among += agreed > was or (material and CLASSES.get(mine[1]) in
+                                      [CLASSES.get(name) for name in shown])
             print("%s\t%s\t%s %s\t%s %s\t%s" % (
                 "same" if agreed > was else "DIFF", label, mine[0], mine[1],
                 theirs[0], theirs[1], move.get("reasonText", "")))
     share = 100.0 * agreed / marked if marked else 0.0
-    print("?/??: %d, the reason names what the reference shows: %d (%.1f%%); the kind alone: %d"
-          % (marked, agreed, share, kinds))
+    print("?/??: %d, the reason names what the reference shows: %d (%.1f%%); the kind alone: %d;"
+          " the reference's line shows what the reason names: %d" % (marked, agreed, share, kinds,
+                                                                     among))
     print("!/!!: %d, the reference does not support: %d" % (praised, len(unsupported)))
     for line in unsupported:
         print("  " + line)
