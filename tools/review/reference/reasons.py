@@ -155,7 +155,13 @@ def read(fen, line, keep_least):
     """(balance, events) for the side to move: the line read to the end of the
     exchanges after HORIZON plies, or to its end where that gives the least
     (keep_least) or the most for the side."""
-    line = line[:LINE_PLIES] if LINE_PLIES else line
+    if LINE_PLIES:
+        # Cut as the review keeps a line, but never in the middle of an exchange.
+        captures = {e[0] for e in material(fen, line)}
+        cut = LINE_PLIES
+        while cut < len(line) and cut in captures:
+            cut += 1
+        line = line[:cut]
     events = material(fen, line)
     captures = {ply for ply, *_ in events}
     near = min(HORIZON, len(line))
