@@ -275,7 +275,7 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   for (const JudgementCase& c : JudgementCases) {
     std::vector<PositionRecord> records(
         size_t(c.ply) + 1,
-        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
     PositionRecord& before = records[size_t(c.ply) - 1];
     before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
@@ -329,7 +329,7 @@ TEST(Review, AMateFoundByAnyLookStands) {
   const ReviewGame& game = loads[0].game;
   for (const FoundMateCase& c : FoundMateCases) {
     std::vector<PositionRecord> records(
-        2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+        2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
     records[0].score = c.before;
     records[0].lineSan = {"a3"};
     records[0].weighed = true;
@@ -347,7 +347,7 @@ std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vec
                                           const std::vector<std::vector<std::string>>& lines) {
   std::vector<PositionRecord> records(
       game.moves.size() + 1,
-      PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None});
+      PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];

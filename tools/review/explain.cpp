@@ -9,9 +9,17 @@ namespace {
 // Kept off the stack: a position holds its whole key history.
 Position beforeMove;
 
-// The line of the move played that its judgement rests on: the weighing's,
-// or where the search of the position after it found the mate the judgement
-// took, the move and that search's line.
+// The lines that the move's judgement rests on: the weighing's, or where a
+// search of the position before the move found the best move's mate, or one
+// of the position after it the move's, the line of that search.
+SearchLine bestLine(const ReviewGame& game, const PositionRecord& record, const MoveReview& move,
+                    int sign) {
+  const bool mateFromBefore = isMateScore(move.bestScore) && !isMateScore(sign * record.bestScore);
+  const std::vector<std::string>& uci =
+      mateFromBefore || record.weighedLineUci.empty() ? record.lineUci : record.weighedLineUci;
+  return {move.bestScore, uciLine(beforeMove, uci, game.chess960)};
+}
+
 SearchLine playedLine(const ReviewGame& game, const std::vector<PositionRecord>& records, size_t k,
                       const MoveReview& move, int sign) {
   const PositionRecord& record = records[k - 1];
@@ -37,13 +45,14 @@ void explainMoves(const ReviewGame& game, const std::vector<PositionRecord>& rec
     const int sign = beforeMove.sideToMove == White ? 1 : -1;
     const int ply = int(game.firstSide) + int(k - 1);
     const int moveNumber = game.firstMoveNumber + ply / 2;
-    const SearchLine best{move.bestScore, uciLine(beforeMove, record.lineUci, game.chess960)};
     if (move.mark != Mark::None) {
+      const SearchLine best = bestLine(game, record, move, sign);
       const Mark previous = k >= 2 ? moves[k - 2].mark : Mark::None;
       move.reason = explainMove(
           beforeMove,
           {moveNumber, best, playedLine(game, records, k, move, sign), move.mark, previous});
     } else if (record.good != GoodMove::None) {
+      const SearchLine best{move.bestScore, uciLine(beforeMove, record.lineUci, game.chess960)};
       move.good = record.good;
       move.goodText = record.good == GoodMove::Only ? OnlyMoveText
                                                     : brilliantText(beforeMove, moveNumber, best);

@@ -51,17 +51,22 @@ int bestRecapture(Position& pos, Square s) {
   return best;
 }
 
-// Takes gains of equal value out of both lists, each sorted most valuable first.
+// Takes gains of equal value out of both lists, each sorted most valuable
+// first: a piece for one of its own kind first, so that a bishop traded for a
+// bishop leaves the knight that is lost to be named.
 void netTrades(std::vector<MaterialGain>& lost, std::vector<MaterialGain>& won) {
-  for (size_t i = 0; i < lost.size();) {
-    auto same = std::find_if(won.begin(), won.end(),
-                             [&](const MaterialGain& gain) { return gain.value == lost[i].value; });
-    if (same == won.end()) {
-      ++i;
-      continue;
+  for (const bool sameKind : {true, false}) {
+    for (size_t i = 0; i < lost.size();) {
+      auto same = std::find_if(won.begin(), won.end(), [&](const MaterialGain& gain) {
+        return gain.value == lost[i].value && (!sameKind || gain.type == lost[i].type);
+      });
+      if (same == won.end()) {
+        ++i;
+        continue;
+      }
+      won.erase(same);
+      lost.erase(lost.begin() + long(i));
     }
-    won.erase(same);
-    lost.erase(lost.begin() + long(i));
   }
 }
 

@@ -17,8 +17,6 @@ namespace {
 constexpr int MaterialStep = 100;
 // The most moves of a mating line a reason quotes.
 constexpr size_t MateQuotePlies = 7;
-// The least material that a missed win is put down to: a minor piece.
-constexpr int MinorPiece = 300;
 // The mover's winning chances after the best move that make a win to miss.
 constexpr double WinChancesOfAWin = 0.5;
 
@@ -53,7 +51,7 @@ Reason lossReason(const Position& before, const PlayedLine& played, const LineMa
     return {ReasonKind::LosesMaterial,
             TacticKind::None,
             0,
-            "pawn",
+            pieceName(top.type),
             square,
             numberedStep(capture),
             "Lets a pawn promote: " + quoteSteps(played, 1, size_t(top.step) + 1) + "."};
@@ -81,10 +79,10 @@ Reason lossReason(const Position& before, const PlayedLine& played, const LineMa
 }
 
 // The win that the opponent's mistake left and the best move keeps: the
-// material its line wins, at least a minor piece, or else the winning game.
+// material its line wins, or else the winning game.
 Reason missedWinReason(const PlayedLine& best, const LineMaterial& material) {
   const std::string move = numberedStep(best.steps[0]);
-  if (material.balance >= MinorPiece) {
+  if (material.balance >= MaterialStep) {
     const MaterialPhrase phrase = materialPhrase(material.won, material.lost, Article::Definite);
     if (phrase.top.step >= 0)
       return {ReasonKind::MissedWin,

@@ -40,7 +40,9 @@ std::string gainsWords(const std::vector<MaterialGain>& gains, Article article) 
   if (named.size() == 1) {
     const std::string name = pieceName(named[0].type);
     if (article == Article::OnSquare) return "the " + name + " on " + squareName(named[0].square);
-    return (article == Article::Definite ? "the " : "a ") + name;
+    // Of pawns there are many: the one the line wins is "a pawn".
+    const bool definite = article == Article::Definite && named[0].type != Pawn;
+    return (definite ? "the " : "a ") + name;
   }
   std::vector<std::string> parts;
   for (size_t i = 0; i < named.size();) {

@@ -131,7 +131,7 @@ Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
 }
 
 PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit) {
-  PositionRecord record{0, 0, 0, NoMove, {}, {}, false, 0, 0, 0, {}, GoodMove::None};
+  PositionRecord record{0, 0, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None};
   if (index < 0 || size_t(index) > game.moves.size()) return record;
   GameState& state = replayTo(game, index);
   record.materialGone = materialGone(state.pos);
@@ -154,7 +154,8 @@ PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLi
   record.weighed = true;
   record.bestScore = sign * weighing.bestScore;
   record.playedScore = sign * weighing.playedScore;
-  std::vector<std::string> playedSan;
+  std::vector<std::string> bestSan, playedSan;
+  describeLine(state.pos, weighing.bestLine, game.chess960, bestSan, &record.weighedLineUci);
   describeLine(state.pos, weighing.playedLine, game.chess960, playedSan, &record.playedLineUci);
   const int ply = int(game.firstSide) + index;
   const Square lastTo = index > 0 ? moveTo(game.moves[size_t(index) - 1]) : NoSquare;

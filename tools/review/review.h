@@ -151,8 +151,10 @@ struct PositionRecord {
   // Material off the board in this position (see materialGone), which the
   // winning chances of its scores depend on.
   int materialGone;
-  // When weighed: the move played and the line the weighing expects after it
-  // (UCI), at most ShortLinePlies, which the reasons read.
+  // When weighed: the lines of the best move and of the move played from the
+  // weighing that scored them (UCI), at most ShortLinePlies, which the reasons
+  // read.
+  std::vector<std::string> weighedLineUci;
   std::vector<std::string> playedLineUci;
   // What a second look says of a move played that is the engine's best: the
   // only move, a brilliant one, or neither (see lookForGoodMove).
@@ -317,8 +319,12 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN], reason}
 //              (scores from White's view; for a move that is not legal only
 //              "legal": false and "san": "")
+// reviewedGameJson:
+//             {"game": gameJson, then annotation.json's fields}: a reviewed game
+//             whole, as `vell-tool review --json` writes it, one a line
 std::string gameJson(const GameLoad& load);
 std::string recordJson(int index, const PositionRecord& record);
+std::string reviewedGameJson(const GameLoad& load, const Annotation& annotation);
 
 // ---------------------------------------------------------------------------
 // Trying a move instead

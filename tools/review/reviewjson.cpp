@@ -195,6 +195,11 @@ std::string recordJson(int index, const PositionRecord& record) {
   return json.text;
 }
 
+std::string reviewedGameJson(const GameLoad& load, const Annotation& annotation) {
+  // The annotation's object, its opening brace given to the game's field.
+  return "{\"game\":" + gameJson(load) + "," + annotation.json.substr(1);
+}
+
 std::string annotationJson(const ReviewGame& game, const std::vector<PositionRecord>& records,
                            const Annotation& annotation) {
   JsonWriter json;
