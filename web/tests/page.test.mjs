@@ -50,11 +50,14 @@ test("the page loads with nothing from elsewhere, asks for nothing it lacks, and
   browser.context.on("response", (response) => {
     if (response.status() >= 400) failed.push(`${response.status()} ${response.url()}`);
   });
-  const icon = browser.context.waitForEvent("response", { predicate: (response) => /favicon/.test(response.url()), timeout: Patience });
   const page = await browser.openPage();
-  // The browser asks for the page's icon, which the site has.
-  const iconResponse = await icon;
-  assert.equal(iconResponse.status(), 200, iconResponse.url());
+  // The page names its icon, which the site has: a browser asks for
+  // /favicon.ico, which the site has not, only when the page names none.
+  const icon = await page.evaluate(async () => {
+    const link = document.querySelector("link[rel~='icon']");
+    return link ? (await fetch(link.href)).status : "no icon named";
+  });
+  assert.equal(icon, 200);
   assert.match(await page.textContent("#engine-name"), /^Vell /);
   assert.match(await page.textContent("#status"), /Your move/);
   assert.equal(await page.isHidden("#error"), true);
