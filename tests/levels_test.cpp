@@ -2,7 +2,9 @@
 // the engine plays at its levels: the careful ones from 1350 up and the
 // beginners' below, which overlook.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 #include "processes.h"
 #include "search/rootmoves.h"
 #include "search/strength.h"
+#include "search/timecontrol.h"
 #include "uci/position_command.h"
 
 namespace {
@@ -75,7 +78,7 @@ TEST(Levels, BeginnersOverlookButNeverAbsurdly) {
   struct Case {
     const char* what;
     std::vector<int> scores, glances;
-    int line;                  // the line counted
+    int line;                     // the line counted
     int lowest, middle, careful;  // how often at 600, at 1100, at 1350: -1 for "some, not all"
   };
   const int Mate = MateScore - 1;
@@ -118,16 +121,61 @@ TEST(Levels, BeginnersOverlookButNeverAbsurdly) {
   EXPECT_GT(choices({280, 20, 10, 0}, MinLevelElo, {280, 20, 10, 0})[1], 250);
 }
 
+// What a level's wait lasts: the time rule's share of each limit, in seconds.
+TEST(Levels, ThinkingTakesWhatTheTimeRuleGives) {
+  struct Case {
+    SearchLimits limits;
+    double factor;  // as the iterations left it
+    double seconds;
+  };
+  auto limits = [](auto set) {
+    SearchLimits l{};
+    set(l);
+    return l;
+  };
+  const Case cases[] = {
+      // The whole move time less the overhead, whatever the factor.
+      {limits([](SearchLimits& l) { l.movetime = 2000; }), 0.125, 1.95},
+      // With a clock, the soft limit, scaled: 0.9 * (60000 + 1000) / 35 ms.
+      {limits([](SearchLimits& l) { l.wtime = l.btime = 60000, l.winc = l.binc = 1000; }), 1.0,
+       1.567},
+      {limits([](SearchLimits& l) { l.wtime = l.btime = 60000, l.winc = l.binc = 1000; }), 0.25,
+       0.39175},
+      // Never more than the clock holds, less the overhead.
+      {limits([](SearchLimits& l) { l.wtime = l.btime = 300, l.movestogo = 1; }), 4.0, 0.25},
+      {limits([](SearchLimits& l) { l.depth = 5; }), 1.0, 0.0},
+      {limits([](SearchLimits& l) { l.nodeLimit = 5000; }), 1.0, 0.0},
+      {limits([](SearchLimits& l) { l.infinite = 1; }), 1.0, 0.0},
+      {limits([](SearchLimits& l) { l.ponder = 1, l.wtime = l.btime = 60000; }), 1.0, 0.0},
+  };
+  const EngineOptions saved = engineOptions;
+  engineOptions = DefaultEngineOptions;
+  for (const Case& c : cases) {
+    searchLimits = c.limits;
+    chooseSearchMode();
+    allocateTime(White);
+    timeBudget.timeFactor = c.factor;
+    EXPECT_NEAR(timeGiven(), c.seconds, 1e-3) << c.seconds;
+  }
+  engineOptions = saved;
+  searchLimits = SearchLimits{};
+}
+
 class LevelEngine : public testing::TestWithParam<std::string> {};
+
+// The options that set a level, which answers as soon as it has chosen.
+std::string levelOptions(int32_t elo) {
+  return "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
+         std::to_string(elo) + "\nsetoption name Level Thinking Time value false\n";
+}
 
 // The move an engine answers at the careful level with the seed, after the moves.
 std::string levelMove(const std::string& engine, const std::string& position, uint64_t seed) {
-  const auto lines = searchSession(
-      engine,
-      "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
-          std::to_string(CarefulElo) + "\nsetoption name Level Seed value " +
-          std::to_string(seed) + "\nucinewgame\n" + position + "\ngo wtime 10000 btime 10000\n",
-      Patience);
+  const auto lines = searchSession(engine,
+                                   levelOptions(CarefulElo) + "setoption name Level Seed value " +
+                                       std::to_string(seed) + "\nucinewgame\n" + position +
+                                       "\ngo wtime 10000 btime 10000\n",
+                                   Patience);
   if (lines.empty() || !startsWith(lines.back(), "bestmove ")) return "";
   return lines.back().substr(9, lines.back().find(' ', 9) - 9);
 }
@@ -168,9 +216,8 @@ TEST_P(LevelEngine, MoreLinesShownDoNotWidenTheChoice) {
   for (uint64_t seed = 1; seed <= 12; ++seed) {
     const auto lines = searchSession(
         GetParam(),
-        "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " +
-            std::to_string(CarefulElo) +
-            "\nsetoption name MultiPV value 30\nsetoption name Level Seed value " +
+        levelOptions(CarefulElo) +
+            "setoption name MultiPV value 30\nsetoption name Level Seed value " +
             std::to_string(seed) +
             "\nucinewgame\nposition startpos moves e2e4 e7e5 g1f3\ngo wtime 10000 btime 10000\n",
         Patience);
@@ -233,9 +280,7 @@ constexpr uint64_t ChanceSeeds = 20;
 // How many of the chances a level (or full strength, elo 0) takes over the seeds.
 int chancesTaken(const std::string& path, int32_t elo) {
   EngineSession engine(path);
-  const std::string strength = elo ? "setoption name UCI_LimitStrength value true\n"
-                                     "setoption name UCI_Elo value " + std::to_string(elo) + "\n"
-                                   : "";
+  const std::string strength = elo ? levelOptions(elo) : "";
   if (!engine.sendAndSync(strength, Patience)) return -1;
   const std::string go = elo ? "go wtime 10000 btime 10000" : "go depth 9";
   int taken = 0;
@@ -274,9 +319,7 @@ TEST_P(LevelEngine, EveryLevelAnswersLegally) {
   };
   EngineSession engine(GetParam());
   for (int32_t elo = MinLevelElo; elo <= MaxLevelElo; elo += 250) {
-    ASSERT_TRUE(engine.sendAndSync("setoption name UCI_LimitStrength value true\n"
-                                   "setoption name UCI_Elo value " + std::to_string(elo) + "\n",
-                                   Patience));
+    ASSERT_TRUE(engine.sendAndSync(levelOptions(elo), Patience));
     for (const Case& c : cases) {
       for (uint64_t seed = 1; seed <= 3; ++seed) {
         const std::string move =
@@ -292,11 +335,8 @@ TEST_P(LevelEngine, EveryLevelAnswersLegally) {
 // The nodes a level searches for its answer from the position (a FEN), in an
 // engine of its own, so that every level starts alike.
 long long levelNodes(const std::string& path, int32_t elo, const std::string& fen) {
-  const auto lines = searchSession(path,
-                                   "setoption name UCI_LimitStrength value true\n"
-                                   "setoption name UCI_Elo value " + std::to_string(elo) +
-                                       "\nposition fen " + fen + "\ngo wtime 10000 btime 10000\n",
-                                   Patience);
+  const auto lines = searchSession(
+      path, levelOptions(elo) + "position fen " + fen + "\ngo wtime 10000 btime 10000\n", Patience);
   return lines.size() < 2 ? -1 : field(lines[lines.size() - 2], "nodes");
 }
 
@@ -317,6 +357,82 @@ TEST_P(LevelEngine, NoBeginnersLevelSearchesMoreThanOneAbove) {
       previous = nodes;
     }
   }
+}
+
+// A level that takes its time does not answer when its search is done (with the
+// traffic at Ultrafast its one line says so), but at once to "stop", "ponderhit"
+// and "quit": each search below is given far more time than the test waits for
+// an answer. The wait polls the input, so "isready" is answered meanwhile.
+// Searches given no time, and every search with the waiting off, answer as soon
+// as they are done.
+TEST_P(LevelEngine, LevelTakesItsTimeUntilTold) {
+  struct Case {
+    const char* options;  // after the level's own
+    const char* go;
+    const char* release;  // sent once "isready" is answered, or "" to answer unasked
+  };
+  const std::string thinking =
+      "setoption name Level Thinking Time value true\nsetoption name Traffic Limit value "
+      "Ultrafast\n";
+  const Case cases[] = {
+      {"", "go movetime 600000", "stop"},
+      {"", "go wtime 36000000 btime 36000000", "stop"},
+      {"", "go wtime 36000000 btime 36000000 winc 1000 binc 1000 movestogo 2", "quit"},
+      // A ponder search waits for "ponderhit" and then answers at once.
+      {"setoption name Ponder value true\n", "go ponder wtime 36000000 btime 36000000",
+       "ponderhit"},
+      {"", "go depth 3", ""},
+      {"", "go nodes 5000", ""},
+      {"setoption name Level Thinking Time value false\n", "go movetime 600000", ""},
+  };
+  for (const Case& c : cases) {
+    EngineSession engine(GetParam());
+    ASSERT_TRUE(engine.sendAndSync(levelOptions(850) + thinking + c.options, Patience));
+    engine.send("position startpos moves e2e4\n" + std::string(c.go) + "\n");
+    std::vector<std::string> lines;
+    if (*c.release) {
+      if (std::string(c.go).find("ponder") == std::string::npos) {
+        ASSERT_TRUE(engine.readUntil("info ", lines, Patience)) << c.go;
+      }
+      engine.send("isready\n");
+      ASSERT_TRUE(engine.readUntil("readyok", lines, Patience)) << c.go;
+      EXPECT_EQ(countPrefix(lines, "bestmove"), 0) << c.go;
+      engine.send(std::string(c.release) + "\n");
+    }
+    if (std::string(c.release) == "quit") {
+      EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
+      continue;
+    }
+    EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << c.go << engine.transcript();
+  }
+}
+
+// A match plays levels at their own pace: the tool turns the waiting off for
+// every engine that declares it, before the options of its command line, which
+// may turn it on again.
+TEST(LevelMatchTool, TurnsTheWaitingOff) {
+  // Named by the process, so that suites running at once do not share it.
+  const std::string log = testing::TempDir() + "levels-match-" + std::to_string(getpid()) + ".log";
+  const std::string engine = enginePaths().front();
+  const std::string level = " option.UCI_LimitStrength=true option.UCI_Elo=600";
+  const ToolRun run =
+      runTool("match --engine cmd=" + engine + " name=Quick" + level + " --engine cmd=" + engine +
+              " name=Thinking" + level +
+              " 'option.Level Thinking Time=true' --games 2 --depth 1 --log " + log);
+  EXPECT_EQ(run.exitCode, 0);
+  std::ifstream file(log);
+  std::map<std::string, std::vector<std::string>> settings;  // by engine, in the order sent
+  for (std::string line; std::getline(file, line);) {
+    const size_t at = line.find("setoption name Level Thinking Time value ");
+    if (at == std::string::npos) continue;
+    const std::string name = line.find(" Quick ") != std::string::npos ? "Quick" : "Thinking";
+    settings[name].push_back(line.substr(line.rfind(' ') + 1));
+  }
+  ASSERT_FALSE(settings["Quick"].empty());
+  for (const std::string& value : settings["Quick"]) EXPECT_EQ(value, "false");
+  ASSERT_EQ(settings["Thinking"].size() % 2, 0u);
+  for (size_t i = 0; i < settings["Thinking"].size(); i += 2)
+    EXPECT_EQ(settings["Thinking"][i] + " " + settings["Thinking"][i + 1], "false true");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LevelEngine, testing::ValuesIn(enginePaths()),

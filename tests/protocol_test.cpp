@@ -50,6 +50,7 @@ std::vector<std::string> uciAnswer(const Edition& edition) {
       "option name UCI_Elo type spin default 2100 min 600 max 2100",
       std::string("option name Threads type spin default 1 min 1 max ") + (edition.bits == 32 ? "32" : "256"),
       "option name UCI_ShowWDL type check default false",
+      "option name Level Thinking Time type check default true",
       "uciok",
   };
 }

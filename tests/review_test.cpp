@@ -83,11 +83,17 @@ TEST(Review, MarksAHungQueenAsABlunderWithTheMoveThatKeepsIt) {
   const std::string& pgn = annotation.pgn;
   EXPECT_TRUE(contains(pgn, "White: 0 inaccuracies, 0 mistakes, 1 blunder,")) << pgn;
   EXPECT_TRUE(contains(pgn, "4. Qxd4 $4 {[%eval -")) << pgn;
-  EXPECT_TRUE(contains(pgn, "Blunder. Nxd4 was best.}")) << pgn;
+  // The reason follows the mark's words, read from the line after the move.
+  EXPECT_TRUE(contains(pgn, "Blunder. Nxd4 was best. Loses the queen on d4 for ")) << pgn;
+  EXPECT_TRUE(contains(pgn, " to 4... Nxd4.}")) << pgn;
   EXPECT_TRUE(contains(pgn, "(4. Nxd4 ")) << pgn;
   EXPECT_TRUE(contains(annotation.json, "\"san\":\"Qxd4\",\"colour\":\"white\""))
       << annotation.json;
   EXPECT_TRUE(contains(annotation.json, "\"mark\":\"blunder\",\"nag\":4,\"better\":\"Nxd4\""))
+      << annotation.json;
+  EXPECT_TRUE(contains(annotation.json,
+                       "\"reason\":\"losesMaterial\",\"tactic\":null,\"mateIn\":null,"
+                       "\"piece\":\"queen\",\"square\":\"d4\",\"move\":\"4... Nxd4\","))
       << annotation.json;
 
   const std::vector<PgnGame> again = readPgn(pgn);
@@ -424,7 +430,7 @@ TEST(Review, AccuracyWeighsAMoveByHowMuchTheGameSwungAroundIt) {
   EXPECT_EQ(annotation.moves[20].mark, Mark::Blunder);
   EXPECT_NEAR(annotation.moves[20].accuracy, 9.528, 0.001);
   EXPECT_NEAR(annotation.sides[White].accuracy, 67.454, 0.001);
-  EXPECT_EQ(annotation.sides[Black].accuracy, 100.0);
+  EXPECT_NEAR(annotation.sides[Black].accuracy, 100.0, 1e-9);  // x87 may round the means
   EXPECT_TRUE(contains(annotation.pgn, "accuracy 67%")) << annotation.pgn;
 }
 
@@ -494,7 +500,7 @@ TEST(Review, NamesTheOpeningAndLeavesItsBookMovesUnjudged) {
   const std::string& json = annotation.json;
   EXPECT_TRUE(contains(json, "{\"opening\":" + name + ",\"positions\":")) << json;
   EXPECT_TRUE(contains(json, "\"san\":\"e5\",")) << json;
-  EXPECT_TRUE(contains(json, "\"betterLine\":[],\"book\":" + name + "}")) << json;
+  EXPECT_TRUE(contains(json, "\"goodText\":null,\"book\":" + name + "}")) << json;
   EXPECT_TRUE(contains(json, "\"book\":null}")) << json;
   EXPECT_TRUE(contains(json, "\"accuracy\":100.0,\"bookMoves\":8}")) << json;
   EXPECT_TRUE(contains(gameJson(loads[0]), "\"opening\":" + name)) << gameJson(loads[0]);

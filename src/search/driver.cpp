@@ -12,6 +12,7 @@
 #include "search/report.h"
 #include "search/stack.h"
 #include "search/strength.h"
+#include "search/thinkingtime.h"
 #include "search/threads.h"
 #include "search/timecontrol.h"
 #include "search/tt.h"
@@ -243,7 +244,9 @@ void iterativeDeepening(const Position& pos) {
   if (levelled && chooseForLevel(searchedRoot)) linesShown = false;
   reportFinalLines();
   // Only the answer waits while the GUI may not have it yet: the final line, a
-  // found mate say, is worth showing at once.
+  // found mate say, is worth showing at once. A level first takes a person's
+  // time over its move, unless told not to.
+  if (levelled && engineOptions.levelThinking) takeThinkingTime();
   waitForRelease();
   printBestMove(searchResult.bestMove, searchResult.pv);
   stopHelpers();

@@ -26,6 +26,7 @@ struct EngineOptions {
   uint64_t levelSeed;     // the levels' random choices restart from it; 0: from the clock
   int32_t threads;        // threads that search, the main thread included
   int32_t showWdl;        // each score line also gives the win, draw and loss chances
+  int32_t levelThinking;  // a level takes the time the time rule gives it (thinkingtime.h)
 };
 
 inline constexpr int32_t DefaultHashMb = HashDefaultMb;
@@ -38,6 +39,7 @@ inline constexpr int32_t MaxLevelElo = 2100;
 
 // Every option at its default, as the engine starts.
 inline constexpr EngineOptions DefaultEngineOptions = {
-    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs, 0, 0, MaxLevelElo, 0, 1, 0};
+    DefaultHashMb, TrafficNormal, 2 * 10, 1, 0, DefaultMoveOverheadMs, 0, 0, MaxLevelElo, 0, 1, 0,
+    1};
 
 extern EngineOptions engineOptions;

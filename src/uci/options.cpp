@@ -143,6 +143,8 @@ void setThreads(const OptionValue& value) {
 
 void setShowWdl(const OptionValue& value) { setCheck(value, engineOptions.showWdl); }
 
+void setLevelThinking(const OptionValue& value) { setCheck(value, engineOptions.levelThinking); }
+
 void setLevelSeed(const OptionValue& value) {
   if (!value.given) return;
   engineOptions.levelSeed = uint64_t(clampNumber(numberAt(value.text.data()), 0, INT64_MAX));
@@ -167,6 +169,7 @@ constexpr OptionRule OptionRules[] = {
     {"UCI_Elo", setElo},
     {"Threads", setThreads},
     {"UCI_ShowWDL", setShowWdl},
+    {"Level Thinking Time", setLevelThinking},
     // Not declared: lets tests repeat the levels' random choices.
     {"Level Seed", setLevelSeed},
 };
@@ -220,6 +223,7 @@ void printOptionDeclarations() {
   for (const char* declaration : OptionDeclarations) printAndFlush("%s\n", declaration);
   if (MaxSearchThreads > 1) printAndFlush("%s\n", ThreadsDeclaration);
   printAndFlush("option name UCI_ShowWDL type check default false\n");
+  printAndFlush("option name Level Thinking Time type check default true\n");
 }
 
 void setOptionCommand(const char* line) {

@@ -58,6 +58,12 @@ ReadStatus startPlayer(Player& player, std::string& detail) {
     detail = "no uciok";
     return status;
   }
+  // Vell's levels wait out a person's time over each move; a match plays them at
+  // their own pace, unless its command line gives the option itself.
+  const std::string thinking = "Level Thinking Time";
+  if (std::find(greeting.options.begin(), greeting.options.end(), thinking) !=
+      greeting.options.end())
+    sendLine(player.process, "setoption name " + thinking + " value false");
   for (const auto& option : player.setup->options)
     sendLine(player.process, "setoption name " + option.first + " value " + option.second);
   return status;

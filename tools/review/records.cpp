@@ -10,6 +10,7 @@
 #include "search/wdl.h"
 #include "tools/pgn/gameend.h"
 #include "tools/review/book.h"
+#include "tools/review/goodmove.h"
 #include "tools/review/weighing.h"
 
 namespace {
@@ -48,12 +49,6 @@ bool rulesDecide(const ReviewGame& game, int index, GameState& state, int& score
     default:
       return false;
   }
-}
-
-ReviewLimit deeperLimit(const ReviewLimit& limit, const ConfirmationLook& look) {
-  if (limit.kind == ReviewLimit::Kind::Depth)
-    return {limit.kind, std::min<int64_t>(limit.amount + look.extraPlies, 64)};
-  return {limit.kind, limit.amount * look.factor};
 }
 
 // One search of pos with its root restricted to best and played. Should the
@@ -102,6 +97,12 @@ void hidePositionsSeenOnce(Position& pos) {
 }
 
 }  // namespace
+
+ReviewLimit deeperLimit(const ReviewLimit& limit, const ConfirmationLook& look) {
+  if (limit.kind == ReviewLimit::Kind::Depth)
+    return {limit.kind, std::min<int64_t>(limit.amount + look.extraPlies, 64)};
+  return {limit.kind, limit.amount * look.factor};
+}
 
 GameState& replayTo(const ReviewGame& game, int index) {
   startGame(gameState, game.startFen.c_str(), game.chess960);
@@ -224,10 +225,13 @@ PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLi
   record.bestScore = sign * weighing.bestScore;
   record.playedScore = sign * weighing.playedScore;
   record.looks = weighing.looks;
-  if (weighing.looks > 0) {
-    describeLine(pos, weighing.bestLine, game.chess960, record.betterLineSan);
-    describeLine(pos, weighing.playedLine, game.chess960, record.playedLineSan);
-  }
+  describeLine(pos, weighing.bestLine, game.chess960, record.weighedLineSan,
+               &record.weighedLineUci);
+  describeLine(pos, weighing.playedLine, game.chess960, record.playedLineSan,
+               &record.playedLineUci);
+  const int ply = int(game.firstSide) + index;
+  const Square lastTo = index > 0 ? moveTo(game.moves[size_t(index) - 1]) : NoSquare;
+  record.good = lookForGoodMove(pos, game.firstMoveNumber + ply / 2, played, best, limit, lastTo);
   return record;
 }
 

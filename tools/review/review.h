@@ -38,6 +38,7 @@
 
 #include "board/types.h"
 #include "tools/pgn/pgn.h"
+#include "tools/review/reasonrecord.h"
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -156,11 +157,16 @@ struct PositionRecord {
   // best, or keeps a mate that the search of the position after it finds,
   // which then gives playedScore).
   int looks;
-  // From the weighing that gave the scores: the best move and its line, and
-  // the move played and its sequel, in SAN, at most ShortLinePlies each;
-  // empty when the move was not weighed.
-  std::vector<std::string> betterLineSan;
+  // When weighed: the lines of the best move and of the move played from the
+  // weighing that scored them, at most ShortLinePlies, in SAN and in UCI (the
+  // reasons read these); empty for a mate kept.
+  std::vector<std::string> weighedLineSan;
+  std::vector<std::string> weighedLineUci;
   std::vector<std::string> playedLineSan;
+  std::vector<std::string> playedLineUci;
+  // What a second look says of a move played that is the engine's best: the
+  // only move, a brilliant one, or neither (see lookForGoodMove).
+  GoodMove good;
 };
 
 // Searches position index (0: the start, k: after k moves, up to the game's
@@ -260,6 +266,15 @@ struct MoveReview {
   // (SAN), from the weighing that gave the mark.
   std::string better;
   std::vector<std::string> betterLine;
+  // The scores it is judged by, for the mover: the best move's and its own.
+  int bestScore;
+  int playedScore;
+  // Why it is marked (reason.h): kind None for an unmarked move, and for an
+  // inaccuracy without a concrete reason.
+  Reason reason;
+  // A good move, from record k-1, and its words: "Only move.", "Brilliant: ...".
+  GoodMove good;
+  std::string goodText;
   bool book;  // a move of the book: not marked, and left out of the side's figures
 };
 
@@ -289,9 +304,11 @@ struct Annotation {
 // were, without evaluations). The PGN keeps the game's tags, comments, NAGs and
 // variations (the player's NAGs before the review's, its variations after the
 // better line); each analysed move gets "[%eval ...]" and, when marked, its NAG,
-// the words "Inaccuracy.", "Mistake." or "Blunder." and the better move; a
-// mistake or a blunder also gets the better line as a variation; a comment
-// after the header sums up each side.
+// the words "Inaccuracy.", "Mistake." or "Blunder.", the better move and the
+// reason ("Loses the knight on e5 to 23... Bxe5."); a mistake or a blunder also
+// gets the better line as a variation; an only move gets $1 and "Only move.",
+// a brilliant one $3 and "Brilliant: ..."; a comment after the header sums up
+// each side.
 Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord>& records);
 
 // ---------------------------------------------------------------------------
@@ -313,7 +330,8 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              "positions": [recordJson of each record],
 //              "moves": [{"ply", "san", "colour": "white"|"black", "drop", "centipawnLoss",
 //                         "accuracy", "mark": "inaccuracy"|"mistake"|"blunder"|null,
-//                         "nag", "better": SAN or null, "betterLine": [SAN],
+//                         "nag", "better": SAN or null, "betterLine": [SAN], reason,
+//                         "good": "only"|"brilliant"|null, "goodText": words or null,
 //                         "book": opening or null}],
 //              "summary": {"white": side, "black": side}}
 //              side: {"moves", "inaccuracies", "mistakes", "blunders",
@@ -323,13 +341,23 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              position of the game that the book names); for a move, "book"
 //              is null unless it is a book move, and then names the opening as
 //              it stands after the move (the last named position up to it)
+//              reason: "reason": "allowsMate"|"missesMate"|"losesMaterial"|
+//                      "missesMaterial"|"tactic"|"missedWin"|"positional"|null,
+//                      "tactic": "fork"|"pin"|"discoveredAttack"|"undefended"|null,
+//                      "mateIn", "piece", "square", "move" (each null where it does
+//                      not apply), "reasonText": the words or null (see Reason);
+//              "nag" is the mark's, else 1 for the only move and 3 for a brilliant one
 // candidateJson:
 //             {"legal", "san", "mark": as above, "drop", "score": {"cp"|"mate"},
-//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN]}
+//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN], reason}
 //              (scores from White's view; for a move that is not legal only
 //              "legal": false and "san": "")
+// reviewedGameJson:
+//             {"game": gameJson, then annotation.json's fields}: a reviewed game
+//             whole, as `vell-tool review --json` writes it, one a line
 std::string gameJson(const GameLoad& load);
 std::string recordJson(int index, const PositionRecord& record);
+std::string reviewedGameJson(const GameLoad& load, const Annotation& annotation);
 
 // ---------------------------------------------------------------------------
 // Trying a move instead
@@ -345,6 +373,7 @@ struct CandidateVerdict {
   std::vector<std::string> replyLineSan;  // the engine's reply to the candidate and its sequel
   int bestScore;                          // the best move's, White's view
   std::vector<std::string> bestLineSan;   // the best move and its line
+  Reason reason;                          // why it is marked, as for a played move
 };
 
 // Judges moveUci (UCI text; king takes rook in Chess960), tried instead of the

@@ -33,6 +33,11 @@ struct Weighing {
   int looks;                     // searches made: 0 when played is best
 };
 
+// The limit of a deeper look: look.factor times the nodes or the time, or
+// look.extraPlies more plies; by default the first of ConfirmationLooks.
+ReviewLimit deeperLimit(const ReviewLimit& limit,
+                        const ConfirmationLook& look = ConfirmationLooks[0]);
+
 // Weighs played against best, the first line of a search of pos under limit:
 // one search with the root restricted to the two, the deeper looks of
 // ConfirmationLooks while the one before finds a drop in their range, and the

@@ -2,12 +2,14 @@
 // mistakes in the fixture are asked for again. At 12... Nh5?? the blunder
 // itself is refused with the engine's reply and the engine's best move is
 // accepted, at any other the best line is shown, and the summary counts them;
-// a second round gives every mistake up.
+// a second round gives every mistake up. While practising, the page shows the
+// practice's position and words, and a move may be typed.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
+import { Chess } from "chess.js";
 import { dragMove, loadPgn, Patience, startBrowser } from "./browser.mjs";
 import { reviewAt } from "./reviewing.mjs";
 
@@ -15,7 +17,15 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const Fixture = fs.readFileSync(path.join(here, "fixtures/blunder.pgn"), "utf8");
 const ReviewDepth = 6; // as review.test.mjs: the blunder shows, and it is quick
 const Blunder = ["f6", "h5"]; // 12... Nh5??, refused: 13. Nxh5 wins the knight
-const Best = ["d6", "d5"]; // 12... d5, the engine's move at that depth
+
+// The FEN of the fixture's position before the move at ply.
+function fenBefore(ply) {
+  const game = new Chess();
+  game.loadPgn(Fixture);
+  const replay = new Chess();
+  for (const san of game.history().slice(0, ply - 1)) replay.move(san);
+  return replay.fen();
+}
 
 let browser;
 before(async () => {
@@ -31,10 +41,15 @@ async function waitForState(page, ...states) {
   return page.$eval("#practice", (box) => box.dataset.state);
 }
 
-// Tries a move on the board and waits for the engine's verdict on it (san):
-// "refused" or "found".
-async function tryMove(page, [from, to], san) {
-  await dragMove(page, from, to);
+// Tries a move, on the board ([from, to]) or typed (a text), and waits for
+// the engine's verdict on it (san): "refused" or "found".
+async function tryMove(page, move, san) {
+  if (typeof move === "string") {
+    await page.fill("#move-input", move);
+    await page.press("#move-input", "Enter");
+  } else {
+    await dragMove(page, ...move);
+  }
   await page.waitForFunction(
     (s) => {
       const box = document.querySelector("#practice");
@@ -82,9 +97,16 @@ test("practice refuses the blunder with the engine's reply, accepts the best mov
     }
     assert.match(await page.textContent("#practice-prompt"), /12… Nh5\?\? was played/);
     assert.equal(await page.locator("#board [data-square='f6'][data-piece='bn']").count(), 1, "the position before the blunder");
+    // The page shows the practice, not the review: its status, the FEN and
+    // the move list at the position asked about, and no playing on from it.
+    assert.equal(await page.textContent("#status"), await page.textContent("#practice-prompt"));
+    assert.deepEqual((await page.textContent("#fen-output")).trim().split(" ").slice(0, 2), fenBefore(24).split(" ").slice(0, 2));
+    assert.equal(await page.getAttribute("#moves .move.selected", "data-ply"), "23");
+    assert.equal(await page.isDisabled("#play-here"), true);
     assert.equal(await tryMove(page, Blunder, "Nh5"), "refused");
     assert.match(await page.textContent("#practice-verdict"), /^Nh5\?\? fails to 13\. Nxh5 .*\(\+\d+\.\d\d\)/);
-    assert.equal(await tryMove(page, Best, "d5"), "found");
+    // The better move typed rather than played on the board.
+    assert.equal(await tryMove(page, "d5", "d5"), "found");
     assert.match(await page.textContent("#practice-verdict"), /^d5 is right/);
     found++;
     await page.click("#practice-next");

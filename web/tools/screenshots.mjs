@@ -1,7 +1,9 @@
 // Takes the README's screenshots of the built site (docs/web-play.png,
-// docs/web-analysis.png, docs/web-games.png, docs/web-review.png with a marked
-// move's better line, docs/web-practice.png of practice on a mistake) and a
-// review at a phone's width (docs/web-phone.png).
+// docs/web-analysis.png, docs/web-games.png, docs/web-loaded.png of a lichess
+// game with its comments and clock times, docs/web-review.png with a marked
+// move's better line, docs/web-dark.png of the same in the dark scheme,
+// docs/web-practice.png of practice on a mistake) and a review at a phone's
+// width (docs/web-phone.png).
 //   node web/tools/screenshots.mjs
 import fs from "node:fs";
 import path from "node:path";
@@ -46,6 +48,13 @@ try {
   await games.locator("#positions").scrollIntoViewIfNeeded();
   await games.screenshot({ path: path.join(docs, "web-games.png"), fullPage: true });
 
+  // A lichess game: its comments, variation and clock times, at a move with a comment.
+  const loaded = await browser.openPage({ width: 1100, height: 820 });
+  await loadPgn(loaded, fixture("lichess.pgn"));
+  await loaded.click("#moves .move[data-ply='20']");
+  await waitForBoard(loaded);
+  await loaded.screenshot({ path: path.join(docs, "web-loaded.png") });
+
   // The review of a 20-move game with one blunder, at its blunder.
   const review = await browser.openPage({ width: 1100, height: 1000 });
   await loadPgn(review, fixture("blunder.pgn"));
@@ -57,6 +66,9 @@ try {
   await review.waitForSelector("#review-tip:not([hidden])");
   await waitForBoard(review);
   await review.screenshot({ path: path.join(docs, "web-review.png") });
+  await review.emulateMedia({ colorScheme: "dark" });
+  await review.screenshot({ path: path.join(docs, "web-dark.png") });
+  await review.emulateMedia({ colorScheme: "light" });
 
   // Practice on Black's mistakes: the blunder tried again, and refused.
   await review.selectOption("#practice-side", "b");
@@ -78,8 +90,8 @@ try {
   await waitForBoard(review);
   await review.screenshot({ path: path.join(docs, "web-phone.png"), fullPage: true });
   console.log("moves:", (await listedMoves(page)).join(" "));
-  if (page.errors.length || review.errors.length) {
-    console.log("page errors:", page.errors, review.errors);
+  if (page.errors.length || review.errors.length || loaded.errors.length) {
+    console.log("page errors:", page.errors, review.errors, loaded.errors);
   }
   console.log("blocked:", browser.blocked);
 } finally {

@@ -6,3 +6,5 @@
 #include <windows.h>
 
 int64_t monotonicMillis() { return int64_t(GetTickCount64()); }
+
+void pauseMillis(int ms) { Sleep(DWORD(ms < 1 ? 1 : ms)); }

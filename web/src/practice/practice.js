@@ -17,6 +17,7 @@ import { numberedLine, plyTurn } from "../games/numbering.js";
 import { loadRules } from "../games/rules.js";
 import { StandardGame } from "../games/standard.js";
 import { markSymbol } from "../movelist.js";
+import { typedMove } from "../play/typing.js";
 import { scoreText } from "../review/score.js";
 
 const $ = (id) => document.getElementById(id);
@@ -37,7 +38,8 @@ function playedText(game, ply, mark) {
 
 export class Practice {
   // board: the page's chessboard; hooks: judge(index, uci) resolving with the
-  // core's verdict, status(text), onEnd() once practice is left.
+  // core's verdict, status(text), asked(ply, fen) when the position before the
+  // mistake at ply is shown, onEnd() once practice is left.
   constructor(board, hooks) {
     this.board = board;
     this.hooks = hooks;
@@ -118,6 +120,19 @@ export class Practice {
     $("practice-verdict").textContent = "";
     delete $("practice").dataset.tried;
     this.setState("asking");
+    this.hooks.asked(item.ply, run.position.fen());
+    this.hooks.status($("practice-prompt").textContent);
+  }
+
+  // A move typed instead of played on the board: tried when the practice asks
+  // for one. Null when it is tried, else what to say of it.
+  typedMove(text) {
+    const position = this.run?.position;
+    if (!position || !["asking", "refused"].includes(this.state)) return "Wait for the position to practise.";
+    const uci = typedMove(text, position.legalMoves());
+    if (!uci) return `${text} is no legal move here.`;
+    this.tryMove(uci);
+    return null;
   }
 
   // The game before the move at ply, with its rules, to take moves on the board.

@@ -13,9 +13,16 @@ import { movedSquares } from "../games/highlight.js";
 import { numberedLine, plyTurn } from "../games/numbering.js";
 import { loadRules } from "../games/rules.js";
 import { Practice } from "../practice/practice.js";
+import { store, stored } from "../page/storage.js";
 import { EvalGraph, steppedPly } from "./graph.js";
+import { keyMoments } from "./moments.js";
+import { moveNotes } from "./notes.js";
 import { Reviewer } from "./reviewer.js";
 import { barScore, scoreText } from "./score.js";
+
+// The review kept across a reload, and the move on view in it.
+const KeptKey = "review";
+const KeptPlyKey = "review.ply";
 
 const $ = (id) => document.getElementById(id);
 
@@ -34,7 +41,8 @@ export class ReviewPanel {
   // board: the page's chessboard; hooks: onOpen() before a review starts,
   // onClose() once the page shows the game again, copy(text, what),
   // status(text), error(message), evaluation(score) for the evaluation bar,
-  // view(ply, fen) for the position on the board.
+  // view(ply, fen) for the position on the board, refresh() when practice
+  // starts or ends.
   constructor(board, hooks) {
     this.board = board;
     this.hooks = hooks;
@@ -43,10 +51,12 @@ export class ReviewPanel {
     this.practice = new Practice(board, {
       judge: (index, uci) => this.reviewer.judge(index, uci, this.review.limit),
       status: (text) => this.hooks.status(text),
+      asked: (ply, fen) => this.showAsked(ply, fen),
       onEnd: () => this.afterPractice(),
     });
-    // {game, limit, records, annotation, pgn, running, ply, picked, line}; line:
-    // the better line's move on the board, {ply, step, fens} while one is.
+    // {source, game, limit, records, annotation, pgn, running, ply, picked,
+    // line}; source: {pgn, number} of the game reviewed; line: the better
+    // line's move on the board, {ply, step, fens} while one is.
     this.review = null;
     $("review-stop").addEventListener("click", () => this.reviewer.stop());
     $("review-close").addEventListener("click", () => this.close());
@@ -65,12 +75,22 @@ export class ReviewPanel {
     return this.review?.running ?? false;
   }
 
+  get practising() {
+    return this.practice.active;
+  }
+
+  // A move typed while practising: null when it is tried, else what to say.
+  typedMove(text) {
+    return this.practice.typedMove(text);
+  }
+
   // Reviews game number (from 1) of pgn under limit ({kind, amount}; kind
   // "default" for the review core's own). Until a move is picked, the board
   // follows the review's progress.
   start(pgn, number, limit) {
     this.practice.end(); // a new review ends any practice on the last one
-    this.review = { game: null, limit, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false, line: null };
+    store(KeptKey, null);
+    this.review = { source: { pgn, number }, game: null, limit, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false, line: null };
     this.hooks.onOpen();
     this.showResults(false);
     $("review-progress").hidden = false;
@@ -91,6 +111,7 @@ export class ReviewPanel {
     if (!this.review) return;
     this.reviewer.forget();
     this.review = null;
+    store(KeptKey, null);
     if (this.practice.active) this.practice.end();
     this.board.removeArrows();
     this.showResults(false);
@@ -112,22 +133,24 @@ export class ReviewPanel {
     this.select(0);
   }
 
+  // A position analysed; with several workers they come in any order. The
+  // review counts the moves of both sides, as its annotated game does.
   onPosition(record) {
     const review = this.review;
     review.records[record.index] = record;
-    $("review-progress").value = record.index + 1;
-    this.hooks.status(
-      `Reviewing the game at ${limitText(review.limit)} a position: move ${this.moveCount(record.index)} of ${this.moveCount(review.game.moves.length)}…`,
-    );
+    const analysed = review.records.filter(Boolean).length;
+    $("review-progress").value = analysed;
+    this.hooks.status(`Reviewing the game at ${limitText(review.limit)} a position: ${Math.max(0, analysed - 1)} of ${review.game.moves.length} moves…`);
     if (review.picked) this.drawGraph();
-    else this.select(record.index);
+    else this.select(this.analysedRun() - 1);
   }
 
-  // The moves of the game's first plies, counted as players count them.
-  moveCount(plies) {
-    const game = this.review.game;
-    if (plies === 0) return 0;
-    return plyTurn(game.startFen, plies - 1).number - plyTurn(game.startFen, 0).number + 1;
+  // How many positions from the start have all been analysed.
+  analysedRun() {
+    const records = this.review.records;
+    let run = 0;
+    while (records[run]) run++;
+    return run;
   }
 
   onDone({ stopped, pgn, annotation }) {
@@ -140,11 +163,31 @@ export class ReviewPanel {
     this.showSummary();
     const analysed = annotation ? annotation.moves.length : 0;
     this.hooks.status(
-      stopped
-        ? `Review stopped after ${this.moveCount(analysed)} of ${this.moveCount(review.game.moves.length)} moves.`
-        : "Review done: pick a move on the graph or in the list.",
+      stopped ? `Review stopped after ${analysed} of ${review.game.moves.length} moves.` : "Review done: pick a move on the graph or in the list.",
     );
+    if (annotation) this.keep();
     this.select(review.ply);
+  }
+
+  // Keeps the review done for the next visit.
+  keep() {
+    const { source, game, limit, records, annotation, pgn } = this.review;
+    store(KeptKey, { source, game, limit, records, annotation, pgn });
+  }
+
+  // Shows again the review kept of the game whose PGN text and number are
+  // given, if there is one.
+  restore(pgn, number) {
+    const kept = stored(KeptKey);
+    if (!kept || kept.source.pgn !== pgn || kept.source.number !== number) return;
+    this.hooks.onOpen();
+    this.review = { ...kept, running: false, ply: stored(KeptPlyKey) ?? 0, picked: true, line: null };
+    $("review-progress").max = kept.game.moves.length + 1;
+    this.showResults(true);
+    this.showControls();
+    this.showSummary();
+    this.hooks.status("Review done: pick a move on the graph or in the list.");
+    this.select(this.review.ply);
   }
 
   onError(message) {
@@ -251,7 +294,16 @@ export class ReviewPanel {
     this.drawGraph();
     this.showMoves();
     this.describe(review.ply);
+    store(KeptPlyKey, review.ply);
     this.hooks.view(review.ply, move ? move.fen : game.startFen);
+  }
+
+  // Practice shows the position before the mistake at ply: the move list and
+  // the FEN line follow it.
+  showAsked(ply, fen) {
+    this.review.ply = ply - 1;
+    this.showMoves();
+    this.hooks.view(ply - 1, fen);
   }
 
   frame(uci) {
@@ -296,6 +348,39 @@ export class ReviewPanel {
     text.textContent = judged?.mark ? `${played} ${markWord(judged.mark)}.` : played;
     const before = review.records[ply - 1];
     if (judged?.mark && before?.line?.length) this.showBetterLine(ply, before);
+    this.showNotes(judged);
+  }
+
+  // The review's other words on the move, a line each.
+  showNotes(judged) {
+    const box = $("review-notes");
+    box.replaceChildren(
+      ...moveNotes(judged).map((text) => {
+        const line = document.createElement("p");
+        line.textContent = text;
+        return line;
+      }),
+    );
+  }
+
+  // The key moments, each a button that shows it.
+  showMoments() {
+    const list = $("review-moments");
+    const moments = keyMoments(this.review.game, this.review.annotation);
+    list.replaceChildren(
+      ...moments.map(({ ply, text }) => {
+        const item = document.createElement("li");
+        const button = document.createElement("button");
+        button.type = "button";
+        button.className = "moment";
+        button.dataset.ply = String(ply);
+        button.textContent = text;
+        button.addEventListener("click", () => this.pick(ply));
+        item.append(button);
+        return item;
+      }),
+    );
+    list.hidden = moments.length === 0;
   }
 
   // "Better: 12… Rf8 (+0.20)", then the line as buttons.
@@ -342,6 +427,7 @@ export class ReviewPanel {
   }
 
   showSummary() {
+    this.showMoments();
     const summary = this.review.annotation?.summary;
     const body = $("review-summary").querySelector("tbody");
     body.replaceChildren();
@@ -368,8 +454,10 @@ export class ReviewPanel {
     if (!review?.annotation || review.running) return;
     $("review-view").hidden = true;
     this.board.removeMarkers(MARKER_TYPE.frame);
+    this.board.removeArrows();
     this.practice.start(review, $("practice-side").value);
     this.showControls();
+    this.hooks.refresh();
   }
 
   afterPractice() {
@@ -377,6 +465,8 @@ export class ReviewPanel {
     $("review-view").hidden = false;
     this.showControls();
     this.select(this.review.ply);
+    this.hooks.status("Review done: pick a move on the graph or in the list.");
+    this.hooks.refresh();
   }
 
   onKey(event) {
