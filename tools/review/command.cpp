@@ -28,7 +28,7 @@ constexpr int MaxReviewJobs = 256;
 void printUsage(FILE* to) {
   std::fprintf(to,
                "usage: vell-tool review [--nodes N | --depth N | --movetime MS] [--threads N]\n"
-               "                        [--jobs N] [-o FILE] <file.pgn | ->\n"
+               "                        [--jobs N] [--json] [-o FILE] <file.pgn | ->\n"
                "Annotates each game: evaluations, ?! ? ?? marks, better lines and a summary.\n"
                "  --nodes N       search each position this many nodes (default %" PRId64
                ")\n"
@@ -37,6 +37,7 @@ void printUsage(FILE* to) {
                "  --threads N     search each position on N threads (varies from run to run)\n"
                "  --jobs N        review N games at once, in N processes; output in input order\n"
                "  -o, --output F  write the annotated games to F (default: standard output)\n"
+               "  --json          write each game as one line of JSON instead of PGN\n"
                "  -h, --help      show this help\n",
                DefaultReviewLimit.amount, MaxReviewDepth);
 }
@@ -52,6 +53,7 @@ struct ReviewSettings {
   std::string output;  // a path; empty for standard output
   int64_t threads = 1;
   int64_t jobs = 1;
+  bool json = false;  // one line of JSON per game instead of PGN
   bool help = false;
 };
 
@@ -69,6 +71,10 @@ bool parseArguments(int argc, char** argv, ReviewSettings& settings) {
     if (word == "-h" || word == "--help") {
       settings.help = true;
       return true;
+    }
+    if (word == "--json") {
+      settings.json = true;
+      continue;
     }
     const bool takesValue = word == "--movetime" || word == "--depth" || word == "--nodes" ||
                             word == "-o" || word == "--output" || word == "--threads" ||
@@ -165,12 +171,13 @@ std::vector<PositionRecord> analyseGame(const GameLoad& load, const ReviewLimit&
 }
 
 // The annotated game, or nothing for a game that cannot be reviewed.
-std::string reviewedGame(const GameLoad& load, const ReviewSettings& settings,
-                         Progress& progress) {
+std::string reviewedGame(const GameLoad& load, const ReviewSettings& settings, Progress& progress) {
   if (!load.ok) return "";
   ++progress.game;
   setReviewThreads(int(settings.threads));
-  return annotateGame(load.game, analyseGame(load, settings.limit, progress)).pgn;
+  const Annotation annotation =
+      annotateGame(load.game, analyseGame(load, settings.limit, progress));
+  return settings.json ? reviewedGameJson(load, annotation) + "\n" : annotation.pgn;
 }
 
 }  // namespace
