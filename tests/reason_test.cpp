@@ -154,8 +154,8 @@ TEST(Reason, NamesTheConsequenceTheLinesShow) {
 }
 
 // A best move that gives up material by exchange is brilliant where its own
-// line wins it back or mates; a capture that risks nothing, or a piece given
-// for nothing, is not.
+// line wins it back, not with the next move but later, or mates; a capture
+// that risks nothing, or a piece given for nothing, is not.
 struct BrilliantCase {
   const char* fen;
   const char* line;
@@ -164,8 +164,14 @@ struct BrilliantCase {
 };
 
 const BrilliantCase BrilliantCases[] = {
-    {"3q2k1/5ppp/8/8/8/3B4/5PPP/3Q2K1 w - - 0 18", "d3h7 g8h7 d1d8", 700,
-     "Brilliant: gives up the bishop on h7 and wins back more: 18... Kxh7 19. Qxd8."},
+    // The bishop is given for the queen the next move takes: a trade, however
+    // well found, gives nothing up.
+    {"3q2k1/5ppp/8/8/8/3B4/5PPP/3Q2K1 w - - 0 18", "d3h7 g8h7 d1d8", 700, ""},
+    // The rook is given to draw the king into the knight's fork, which wins
+    // the queen two moves later.
+    {"3q2k1/6p1/8/6N1/8/B7/5PP1/6KR w - - 0 30", "h1h8 g8h8 g5f7 h8g8 f7d8", 500,
+     "Brilliant: gives up the rook on h8 and wins back more: 30... Kxh8 31. Nf7+ Kg8 32. "
+     "Nxd8."},
     {"2r4k/6pp/7N/8/2Q5/8/6PP/6K1 w - - 0 30", "c4g8 c8g8 h6f7", MateIn(3),
      "Brilliant: gives up the queen on g8 and mates in 2."},
     // Two rooks for the queen is no sacrifice by exchange, mate or not.
