@@ -2,6 +2,7 @@
 // engine, fake engines that lose on time, move illegally, crash or hang, and
 // command lines it must refuse.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -184,7 +185,9 @@ TEST(MatchTool, CountsEachKindOfFaultAgainstTheEngineThatMadeIt) {
 // and the log shows the NUL as \x00.
 TEST(MatchTool, WritesAPgnThatReadsBackWhateverTheEngineSays) {
   for (const char* mode : {"brace", "nul"}) {
-    const std::string pgn = tempPath("match-text.pgn"), log = tempPath("match-text.log");
+    const std::string own = std::to_string(getpid());
+    const std::string pgn = tempPath(("match-text-" + own + ".pgn").c_str()),
+                      log = tempPath(("match-text-" + own + ".log").c_str());
     const ToolRun run = runTool("match --engine " + fakeEngine(mode) + " name=Fake --engine cmd=" +
                                 enginePath() + " name=Vell --games 2 --tc 1+0 --pgn " + pgn +
                                 " --log " + log);
