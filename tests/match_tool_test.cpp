@@ -2,7 +2,6 @@
 // engine, fake engines that lose on time, move illegally, crash or hang, and
 // command lines it must refuse.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -185,9 +184,7 @@ TEST(MatchTool, CountsEachKindOfFaultAgainstTheEngineThatMadeIt) {
 // and the log shows the NUL as \x00.
 TEST(MatchTool, WritesAPgnThatReadsBackWhateverTheEngineSays) {
   for (const char* mode : {"brace", "nul"}) {
-    const std::string own = std::to_string(getpid());
-    const std::string pgn = tempPath(("match-text-" + own + ".pgn").c_str()),
-                      log = tempPath(("match-text-" + own + ".log").c_str());
+    const std::string pgn = tempPath("match-text.pgn"), log = tempPath("match-text.log");
     const ToolRun run = runTool("match --engine " + fakeEngine(mode) + " name=Fake --engine cmd=" +
                                 enginePath() + " name=Vell --games 2 --tc 1+0 --pgn " + pgn +
                                 " --log " + log);

@@ -44,12 +44,8 @@ std::string fileText(const std::string& path) {
   return text.str();
 }
 
-// A file of this test process's own, so that suites running at once (in other
-// trees) do not share it.
-std::string ownName(const std::string& name) { return std::to_string(getpid()) + "-" + name; }
-
 std::string writeFile(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + ownName(name);
+  const std::string path = testing::TempDir() + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
@@ -245,9 +241,8 @@ std::vector<std::string> filesStartingWith(const std::string& directory, const s
 TEST(ReviewTool, EndsItsChildrenAndKeepsItsFileWhenASignalEndsIt) {
   const std::string game = fileText(std::string(VELL_TEST_DATA_DIR) + "/review/game-of-the-century.pgn");
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGKILL}) {
-    const std::string name = ownName("review-self-" + std::to_string(signal) + ".pgn");
-    const std::string path = testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary) << game;
+    const std::string name = "review-self-" + std::to_string(signal) + ".pgn";
+    const std::string path = writeFile(name, game);
     const pid_t review = startTool({"review", "--nodes", "1000000000", "--jobs", "3", "-o", path, path});
     ASSERT_GT(review, 0);
     std::set<int> children;
@@ -304,7 +299,8 @@ TEST(ReviewTool, FailsWithoutLosingAnythingWhenItCannotReadOrWrite) {
     EXPECT_EQ(errors.back(), c.error) << c.arguments;
     EXPECT_EQ(fileText(kept), "[Event \"kept\"]\n\n1. e4 *\n") << c.arguments;
   }
-  EXPECT_TRUE(filesStartingWith(directory, ownName("review-kept.pgn.tmp")).empty());
+  EXPECT_TRUE(filesStartingWith(directory, "review-kept.pgn.tmp").empty());
+  EXPECT_TRUE(filesStartingWith(directory, "full.tmp").empty());
 }
 
 // ---------------------------------------------------------------------------
