@@ -754,9 +754,35 @@ TEST(ReviewTool, WritesTheSameGamesInTheSameOrderWithJobsAndWithParallel) {
             "vell-tool review: game 3, line 36: move 2. Ke3 matches no legal move; skipped\n");
   EXPECT_EQ(commandOutput(toolCommand("review --jobs 2 " + limit + input + " 2>/dev/null")), one);
   EXPECT_EQ(commandOutput("parallel --pipe --recstart '[Event ' -N 1 --keep-order -j 2 " +
-                          toolCommand("review " + limit + "-") + " < " + input +
-                          " 2>/dev/null"),
+                          toolCommand("review " + limit + "-") + " < " + input + " 2>/dev/null"),
             one);
+}
+
+// --json writes each reviewed game as one line of JSON, on standard output or
+// in -o's file, the reasons of its marked moves with it.
+TEST(ReviewTool, WritesEachGameAsOneLineOfJson) {
+  const std::string input = testing::TempDir() + "review-json.pgn";
+  std::ofstream(input) << "[Event \"A\"]\n\n1. e4 e5 2. Nf3 Nc6 3. d4 exd4 4. Qxd4 Nxd4 0-1\n\n"
+                          "[Event \"B\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n";
+  const ToolRun run = runTool("review --depth 6 --json " + input);
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.lines.size(), 2u);
+  for (size_t i = 0; i < run.lines.size(); ++i) {
+    const std::string& line = run.lines[i];
+    EXPECT_TRUE(
+        startsWith(line, "{\"game\":{\"number\":" + std::to_string(i + 1) + ",\"ok\":true,"))
+        << line;
+    EXPECT_NE(line.find("]},\"opening\":"), std::string::npos) << line;
+    EXPECT_NE(line.find(",\"positions\":[{\"index\":0,"), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '}');
+  }
+  EXPECT_NE(run.lines[0].find("\"reason\":\"losesMaterial\""), std::string::npos);
+  EXPECT_NE(run.lines[1].find("\"reason\":\"allowsMate\",\"tactic\":null,\"mateIn\":1,"),
+            std::string::npos)
+      << run.lines[1];
+  const std::string output = testing::TempDir() + "review-json.jsonl";
+  EXPECT_EQ(runTool("review --depth 6 --json -o " + output + " " + input).exitCode, 0);
+  EXPECT_EQ(splitLines(fileText(output)), run.lines);
 }
 
 TEST(ReviewTool, HelpGoesToStandardOutput) {
