@@ -350,6 +350,13 @@ TEST(Pgn, HoldsHugeNumbersAndTextsWithinBounds) {
   ASSERT_EQ(long_.size(), 1u);
   const std::string error = replayGame(long_[0]).error;
   EXPECT_EQ(error, "move 1... " + token.substr(0, 77) + "... is not SAN");
+  const std::vector<PgnGame> tagged = readPgn("[Result \"" + token + "\"] 1. e4 1-0");
+  ASSERT_EQ(tagged.size(), 1u);
+  EXPECT_EQ(replayGame(tagged[0]).error,
+            "Result tag " + token.substr(0, 77) + "... but the game ends 1-0");
+  const std::vector<GameLoad> loads = loadGames("[Variant \"" + token + "\"] 1. e4 *");
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].error, "the variant " + token.substr(0, 77) + "... is not chess");
   EXPECT_EQ(excerpt("\xC3\xA9" + std::string(100, 'e')).size(), 80u);
   EXPECT_EQ(excerpt(std::string(76, 'a') + "\xC3\xA9" + std::string(10, 'b')),
             std::string(76, 'a') + "...");

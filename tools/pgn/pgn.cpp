@@ -690,7 +690,7 @@ std::string resultConflict(const PgnGame& game, const std::string& result, GameE
   if (result.empty() || result == "*") return std::string();
   const std::string resultTag = tagValue(game, "Result");
   if (!resultTag.empty() && resultTag != result)
-    return "Result tag " + resultTag + " but the game ends " + result;
+    return "Result tag " + excerpt(resultTag) + " but the game ends " + result;
   if (end == GameEnd::Checkmate && result != (mover == White ? "0-1" : "1-0"))
     return "checkmate but the result is " + result;
   if ((end == GameEnd::Stalemate || end == GameEnd::InsufficientMaterial) && result != "1/2-1/2")

@@ -39,7 +39,7 @@ int defaultJobs() {
 void printUsage(FILE* to) {
   std::fprintf(to,
                "usage: vell-tool review [--nodes N | --depth N | --movetime MS] [--threads N]\n"
-               "                        [--jobs N] [-o FILE] <file.pgn | ->\n"
+               "                        [--jobs N] [--json] [-o FILE] <file.pgn | ->\n"
                "Annotates each game: evaluations, ?! ? ?? marks, better lines and a summary.\n"
                "  --nodes N       search each position this many nodes (default %" PRId64
                ")\n"
@@ -50,6 +50,7 @@ void printUsage(FILE* to) {
                "                  core, here %d); the output is the same whatever N\n"
                "  -o, --output F  write the annotated games to F, which is replaced only once\n"
                "                  the review is done (default: standard output)\n"
+               "  --json          write each game as one line of JSON instead of PGN\n"
                "  -h, --help      show this help\n",
                DefaultReviewLimit.amount, MaxReviewDepth, defaultJobs());
 }
@@ -64,7 +65,8 @@ struct ReviewSettings {
   std::string input;   // a path, or "-" for standard input
   std::string output;  // a path; empty for standard output
   int64_t threads = 1;
-  int64_t jobs = 0;  // 0: defaultJobs()
+  int64_t jobs = 0;   // 0: defaultJobs()
+  bool json = false;  // one line of JSON per game instead of PGN
   bool help = false;
 };
 
@@ -82,6 +84,10 @@ bool parseArguments(int argc, char** argv, ReviewSettings& settings) {
     if (word == "-h" || word == "--help") {
       settings.help = true;
       return true;
+    }
+    if (word == "--json") {
+      settings.json = true;
+      continue;
     }
     const bool takesValue = word == "--movetime" || word == "--depth" || word == "--nodes" ||
                             word == "-o" || word == "--output" || word == "--threads" ||
@@ -291,7 +297,9 @@ int reviewCommand(int argc, char** argv) {
     if (!load.warning.empty())
       std::fprintf(stderr, "vell-tool review: game %d, line %d: %s; reviewed as written\n",
                    load.number, load.warningLine, load.warning.c_str());
-    written = writeOutput(out, annotateGame(load.game, records).pgn);
+    const Annotation annotation = annotateGame(load.game, records);
+    written = writeOutput(out, settings.json ? reviewedGameJson(load, annotation) + "\n"
+                                             : annotation.pgn);
     ++reviewed;
   }
   closeInputFile(file);

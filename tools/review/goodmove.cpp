@@ -20,6 +20,11 @@ namespace {
 constexpr int GlanceDivisor = 4;
 constexpr int GlanceFewerPlies = 2;
 
+// The second look wants every other move a blunder's worth worse: what Vell
+// sees as a mistake's worth between two moves, a much deeper search (the
+// README's reference) often sees as less.
+constexpr double OnlyMoveMargin = BlunderDrop;
+
 // Kept off the stack: a position holds its whole key history.
 Position lookPosition;
 
@@ -61,7 +66,7 @@ bool isOnlyMove(const Position& pos, Move played, const SearchLine& best,
     return false;
   const SearchOutcome deeper = searchPosition(pos, deeperLimit(limit), {}, 2);
   return deeper.lines.size() == 2 && deeper.lines[0].moves.front() == played &&
-         chancesDrop(deeper.lines[0].score, deeper.lines[1].score, gone) >= MistakeDrop;
+         chancesDrop(deeper.lines[0].score, deeper.lines[1].score, gone) >= OnlyMoveMargin;
 }
 
 // A sacrifice that leaves the mover worse off than this is no brilliancy.

@@ -1,7 +1,8 @@
 // The second look at a move played that is the engine's best: whether every
-// other move loses at least a mistake's worth (the only move), or whether it
-// gives up material that its own line wins back (a brilliant move), each only
-// where a deeper search agrees that it is the best.
+// other move loses at least a mistake's worth (the only move; a blunder's worth
+// by the deeper look), or whether it gives up material that its own line wins
+// back (a brilliant move), each only where a deeper search agrees that it is
+// the best.
 #pragma once
 
 #include "board/position.h"

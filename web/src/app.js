@@ -23,16 +23,19 @@ import { StandardGame, StandardStartFen } from "./games/standard.js";
 import { Loader } from "./load/loading.js";
 import { listenForTexts } from "./load/sources.js";
 import { renderMoves } from "./movelist.js";
+import { copyText } from "./page/clipboard.js";
 import { clearError, setStatus, showError } from "./page/messages.js";
 import { KeptControls, keepSettings } from "./page/settings.js";
-import { Clock, clockText } from "./play/clock.js";
+import { Clock } from "./play/clock.js";
 import { acceptsDraw, DrawLookGo } from "./play/draw.js";
+import { fullStrengthOptions, gameOptions, levelOptions } from "./play/engineoptions.js";
 import { abortEnd, agreedDrawEnd, flagEnd, hasPiecesBesideKing, recordedEnd, resignEnd, rulesEnd } from "./play/ending.js";
 import { offerLevels } from "./play/levels.js";
+import { showClocks, showPlayers } from "./play/players.js";
 import { saveGame, savedGame, savedLoadedText, saveLoadedText } from "./play/saving.js";
+import { statusText } from "./play/status.js";
 import { playedTags } from "./play/tags.js";
 import { typedMove } from "./play/typing.js";
-import { clockText as recordedClockText } from "./record/clocks.js";
 import { RecordView } from "./record/view.js";
 import { ReviewPanel } from "./review/panel.js";
 import { quietenMissingSquares } from "./quietboard.js";
@@ -72,32 +75,7 @@ engine.onSearchChange = (searching) => {
   document.body.dataset.engine = searching ? "searching" : "idle";
 };
 
-// The options every search sends: the engine plays the game's kind.
-function gameOptions() {
-  return new Map([["UCI_Chess960", state.game.chess960 ? "true" : "false"]]);
-}
-
-function levelOptions() {
-  const level = $("level").value;
-  const options = gameOptions();
-  options.set("MultiPV", 1);
-  if (level === "full") options.set("UCI_LimitStrength", "false");
-  else {
-    options.set("UCI_LimitStrength", "true");
-    options.set("UCI_Elo", level);
-  }
-  return options;
-}
-
-// Full strength, one line: how Vell weighs a position for itself.
-function fullStrengthOptions() {
-  const options = gameOptions();
-  options.set("MultiPV", 1);
-  options.set("UCI_LimitStrength", "false");
-  return options;
-}
-
-const analysis = new Analysis(engine, gameOptions);
+const analysis = new Analysis(engine, () => gameOptions(state.game.chess960));
 
 // --- the board --------------------------------------------------------------
 
@@ -122,7 +100,7 @@ function orient(side) {
   state.orientation = side;
   const colour = side === "w" ? COLOR.white : COLOR.black;
   turning = turning.then(() => board.getOrientation() === colour || board.setOrientation(colour));
-  showPlayers();
+  showPlayers(playersView());
   saveState();
 }
 
@@ -263,7 +241,7 @@ async function offerDraw() {
   const token = ++state.playToken;
   refresh();
   let score = null;
-  const best = await engine.search(fullStrengthOptions(), state.game.positionCommand(), DrawLookGo, (info) => {
+  const best = await engine.search(fullStrengthOptions(state.game.chess960), state.game.positionCommand(), DrawLookGo, (info) => {
     if (info.score && !info.score.bound) score = info.score;
   });
   if (token !== state.playToken) return;
@@ -287,7 +265,7 @@ async function engineMove() {
   if (review.active || state.record) return;
   const token = ++state.playToken;
   refresh();
-  const best = await engine.search(levelOptions(), state.game.positionCommand(), goLine(), () => {});
+  const best = await engine.search(levelOptions(state.game.chess960, $("level").value), state.game.positionCommand(), goLine(), () => {});
   if (token !== state.playToken || best === undefined || state.analysing || review.active) return;
   if (best === null) return refresh();
   if (!state.game.play(best)) {
@@ -380,23 +358,7 @@ function tickClock() {
     endGame(flagEnd(side, hasPiecesBesideKing(state.game.fen(), side === "w" ? "b" : "w")));
     return;
   }
-  showClocks();
-}
-
-// The clocks beside the board: the game's, or in a record the players' clock
-// times at the move on view, where the record has them.
-function showClocks() {
-  const c = state.clock;
-  for (const id of ["top-player", "bottom-player"]) {
-    const side = playerSide(id);
-    const clock = $(id).querySelector(".clock");
-    const recorded = state.record?.clockAt(view.ply, side) ?? null;
-    clock.hidden = !c && recorded === null;
-    clock.classList.toggle("running", c?.running === side);
-    clock.classList.toggle("to-move", c?.turn === side);
-    if (c) clock.textContent = clockText(c.left(side));
-    else if (recorded !== null) clock.textContent = recordedClockText(recorded);
-  }
+  showClocks(playersView());
 }
 
 // --- analysis ---------------------------------------------------------------
@@ -489,7 +451,7 @@ function showView(ply) {
 function followReview(ply, fen) {
   if (state.record) view.show(ply);
   $("fen-output").textContent = fen;
-  showClocks();
+  showClocks(playersView());
   saveState();
 }
 
@@ -559,50 +521,16 @@ function gamePgn() {
   return state.game.pgn(gameResult(), tags);
 }
 
-async function copyText(text, what) {
-  try {
-    await navigator.clipboard.writeText(text);
-    setStatus(`${what} copied.`);
-  } catch {
-    $("fen-output").textContent = text;
-    setStatus(`${what} is shown below the buttons to copy by hand.`);
-  }
-}
-
 // --- showing the game -------------------------------------------------------
 
-function playerSide(id) {
-  const bottom = state.orientation;
-  return id === "bottom-player" ? bottom : bottom === "w" ? "b" : "w";
+// What the strips beside the board show.
+function playersView() {
+  return { bottom: state.orientation, human: state.human, record: state.record, ply: view.ply, clock: state.clock };
 }
 
-function showPlayers() {
-  for (const id of ["top-player", "bottom-player"]) {
-    const side = playerSide(id);
-    const name = side === state.human ? "You" : "Vell";
-    const label = state.record ? state.record.label(side) : `${name} (${side === "w" ? "White" : "Black"})`;
-    $(id).querySelector(".player-name").textContent = label;
-  }
-  showClocks();
-}
-
-// "12… Nf6": the game's last move with its number, or empty before any.
-function lastMoveText() {
-  const last = state.game.history().at(-1);
-  return last ? `${last.number}${last.color === "w" ? "." : "…"} ${last.san}` : "";
-}
-
-function statusText() {
-  if (!state.ready) return document.body.dataset.engine === "failed" ? "The engine is not available." : "Loading the engine…";
-  if (state.record) return state.record.status();
-  if (state.over) return state.over.text;
-  if (state.considering) return "Vell is considering your draw offer…";
-  const side = state.game.turn() === "w" ? "White" : "Black";
-  if (state.analysing) return `Analysing — ${side} to move.`;
-  if (state.game.turn() !== state.human) return "Vell is thinking…";
-  const played = state.game.history().length && lastMoveText();
-  const before = [state.note, played ? `Vell played ${played}.` : ""].filter(Boolean).join(" ");
-  return `${before ? `${before} ` : ""}Your move (${side}).`;
+function statusView() {
+  const engineState = state.ready ? "ready" : document.body.dataset.engine === "failed" ? "failed" : "loading";
+  return { ...state, engine: engineState, turn: state.game.turn(), moves: state.game.history() };
 }
 
 // The buttons that end a game in progress: Abort before the game's second
@@ -623,7 +551,7 @@ function refresh() {
   const shown = shownGame();
   document.body.dataset.plies = String(history.length);
   $("game-kind").textContent = state.kindName;
-  showPlayers();
+  showPlayers(playersView());
   showGameButtons();
   $("take-back").disabled = history.length === 0 || review.active || state.record !== null || (state.over !== null && state.over.by !== "rules");
   $("play-here").hidden = !state.record;
@@ -638,7 +566,7 @@ function refresh() {
   board.removeMarkers(MARKER_TYPE.frame);
   const last = shown.history().at(-1);
   if (last) for (const square of movedSquares(last, shown.chess960)) board.addMarker(MARKER_TYPE.frame, square);
-  setStatus(statusText());
+  setStatus(statusText(statusView()));
   if (!state.record) return renderMoves($("moves"), history);
   const moves = history.map((move, index) => ({ ...move, ...state.record.notes(index + 1) }));
   renderMoves($("moves"), moves, { selected: view.ply, onPick: showView, opening: state.record.openingComment() });
@@ -739,7 +667,7 @@ function bindControls() {
   $("time").addEventListener("change", () => {
     startClock();
     if (state.meta) state.meta.time = $("time").value;
-    showClocks();
+    showClocks(playersView());
     saveState();
   });
   $("analyse").addEventListener("click", () => setAnalysing(!state.analysing));

@@ -110,6 +110,31 @@ test("a side's clock starts at its first move, and the game ends by resignation 
   await page.close();
 });
 
+test("below full strength Vell takes its time: on a clock, its increments do not pile up", { timeout: 180000 }, async (t) => {
+  const page = await browser.openPage();
+  const levels = await page.$$eval("#level option", (options) => options.map((o) => o.value));
+  if (levels.length < 2) {
+    t.skip("the engine declares no UCI_Elo, so the page offers full strength only");
+    return page.close();
+  }
+  await page.selectOption("#level", levels[1]);
+  await page.selectOption("#time", "clock:180000:2000");
+  // Vell's first move is free; its second is charged, and 2 s come back after
+  // it. A level that answered at once would stand at 3:02 and climb.
+  for (const [san, plies] of [
+    ["d4", 2],
+    ["c4", 4],
+  ]) {
+    await page.fill("#move-input", san);
+    await page.press("#move-input", "Enter");
+    await waitForPlies(page, plies);
+  }
+  const clock = await page.textContent("#top-player .clock");
+  const [minutes, seconds] = clock.split(":").map(Number);
+  assert.ok(minutes * 60 + seconds <= 180, `Vell's clock after two moves: ${clock}`);
+  await page.close();
+});
+
 test("a game is aborted before its second move, and a Chess960 game names its kind", { timeout: 120000 }, async () => {
   const page = await browser.openPage();
   await page.selectOption("#colour", "b");

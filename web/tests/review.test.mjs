@@ -135,7 +135,7 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   // so that its evaluations may differ a little).
   const annotatedCopy = await copied(page, "#review-copy");
   assert.equal(annotatedCopy, await coreAnnotatedPgn(Fixture, ReviewDepth));
-  assert.match(annotatedCopy, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. d5 was best\.[^}]*\}\s\(12\.\.\. d5\s/);
+  assert.match(annotatedCopy, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\]\sBlunder\. d5 was best\.[^}]*\}\s\(12\.\.\. d5\s/);
   const written = execFileSync(process.execPath, [WebTool, "review", "--depth", String(ReviewDepth), FixturePath], {
     encoding: "utf8",
     maxBuffer: 1 << 22,
@@ -288,4 +288,29 @@ test("a game that lichess has analysed is reviewed with none of lichess's verdic
   assert.doesNotMatch(await page.textContent("#review"), /→/);
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// The page with navigator.hardwareConcurrency at cores, so that a review uses
+// that many workers; ready once its engine is.
+async function pageWithCores(cores) {
+  const page = await browser.openPage({ width: 1100, height: 1000 }, (p) =>
+    p.addInitScript((n) => Object.defineProperty(Navigator.prototype, "hardwareConcurrency", { get: () => n }), cores),
+  );
+  await page.waitForSelector("body[data-engine='idle']", { timeout: Patience });
+  return page;
+}
+
+test("a review spread over 4 workers writes the same annotated game, byte for byte, as one over 1", { timeout: 600000 }, async () => {
+  const annotated = [];
+  for (const cores of [1, 4]) {
+    const page = await pageWithCores(cores);
+    await loadPgn(page, Fixture);
+    await reviewAt(page, `nodes:${EqualNodes}`, Patience * 9);
+    assert.equal(await page.getAttribute("body", "data-review-workers"), String(cores));
+    annotated.push(await copied(page, "#review-copy"));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  assert.match(annotated[0], /12\.\.\. Nh5 \$4 /);
+  assert.equal(annotated[1], annotated[0]);
 });

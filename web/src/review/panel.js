@@ -224,7 +224,7 @@ export class ReviewPanel {
   drawGraph() {
     const review = this.review;
     this.graph.draw({
-      chances: review.records.map((record) => record.winChances),
+      chances: review.records.slice(0, this.analysedRun()).map((record) => record.winChances),
       plies: review.game.moves.length,
       marks: this.marks(),
       selected: review.ply,
