@@ -67,7 +67,10 @@ TEST(RecordText, GivesBackEveryFieldExactly) {
   record.bestScore = INT_MAX;
   record.playedScore = INT_MIN;
   record.materialGone = 78;
+  record.looks = 6;
+  record.weighedLineSan = {"d4", "d5", "c4"};
   record.weighedLineUci = {"d2d4", "d7d5", "c2c4"};
+  record.playedLineSan = {"h4", "Nf6 e5"};
   record.playedLineUci = {"h2h4"};
   record.good = GoodMove::Brilliant;
   const std::string text = recordText(record);
@@ -83,7 +86,10 @@ TEST(RecordText, GivesBackEveryFieldExactly) {
   EXPECT_EQ(read.bestScore, record.bestScore);
   EXPECT_EQ(read.playedScore, record.playedScore);
   EXPECT_EQ(read.materialGone, record.materialGone);
+  EXPECT_EQ(read.looks, record.looks);
+  EXPECT_EQ(read.weighedLineSan, record.weighedLineSan);
   EXPECT_EQ(read.weighedLineUci, record.weighedLineUci);
+  EXPECT_EQ(read.playedLineSan, record.playedLineSan);
   EXPECT_EQ(read.playedLineUci, record.playedLineUci);
   EXPECT_EQ(read.good, record.good);
   EXPECT_EQ(recordText(read), text);

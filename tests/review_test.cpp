@@ -22,6 +22,13 @@ constexpr ReviewLimit TestLimit = {ReviewLimit::Kind::Depth, 8};
 // positions, so that every move is judged.
 const std::string OutOfBook = "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1\"]\n\n";
 
+// A record of a searched position with nothing in it yet: each test sets what it needs.
+PositionRecord blankRecord() {
+  PositionRecord record{};
+  record.depth = 1;
+  return record;
+}
+
 std::vector<PositionRecord> analyseAll(const ReviewGame& game,
                                        const ReviewLimit& limit = TestLimit) {
   std::vector<PositionRecord> records(game.moves.size() + 1);
@@ -114,6 +121,24 @@ TEST(Review, LeavesTheBestMoveUnmarkedWhereTheSearchBeforeItMissesTheReply) {
       << before.bestScore << " " << before.playedScore;
 }
 
+// Aronian-Anand, Wijk aan Zee 2013, 19... f5: Black gives up the rook on f8
+// for an attack. Weighed against Kxf8 at 8 plies, and again at 10 and 12, it
+// loses the game; only at 14 plies does the attack show, and the move keeps
+// what Kxf8 keeps. The mark comes from the deepest look: none.
+TEST(Review, NoMarkThatADeeperLookOverturns) {
+  const std::vector<GameLoad> loads = loadGames(
+      "[FEN \"2rq1Nk1/pb3pp1/4p3/1p6/3b1Pn1/P1N5/1PQ3PP/R1B2R1K b - - 0 19\"]\n\n"
+      "19... f5 20. Ng6 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok) << loads[0].error;
+  const ReviewGame& game = loads[0].game;
+  const std::vector<PositionRecord> records = analyseAll(game);
+  ASSERT_TRUE(records[0].weighed);
+  EXPECT_EQ(records[0].lineSan.front(), "Kxf8");
+  EXPECT_EQ(records[0].looks, 1 + int(std::size(ConfirmationLooks)));
+  const MoveReview move = annotateGame(game, records).moves[0];
+  EXPECT_EQ(move.mark, Mark::None) << move.drop;
+}
+
 // A move that keeps a forced mate is not marked, however much longer the mate;
 // one that throws the mate away into a lost position is a blunder.
 struct MateCase {
@@ -140,8 +165,8 @@ TEST(Review, KeepingAMateIsNeverMarkedAndThrowingItAwayIs) {
 
 // Paulsen-Morphy, New York 1857, 23... Bh3+: Be4+ mates in four, Bh3+ in six.
 // Weighed against Be4+ in one search of the position before, Bh3+ shows no
-// mate, but the search of the position after it finds one: the mate kept is
-// not marked.
+// mate, but the search of the position after it finds one: the record weighs
+// the move with that mate, and the mate kept is not marked.
 TEST(Review, AMoveThatKeepsAMateOnlyTheSearchAfterItSeesIsNotMarked) {
   const std::vector<GameLoad> loads = loadGames(
       "[FEN \"4r1k1/p1p2ppp/Qbp3r1/8/1P6/2P5/R2P1PbP/2BR2K1 b - - 3 23\"]\n\n"
@@ -151,8 +176,10 @@ TEST(Review, AMoveThatKeepsAMateOnlyTheSearchAfterItSeesIsNotMarked) {
   const std::vector<PositionRecord> records =
       analyseAll(game, {ReviewLimit::Kind::Nodes, 200000});
   ASSERT_TRUE(records[0].weighed);
-  EXPECT_FALSE(isMateScore(records[0].playedScore)) << "the weighing now sees the mate";
   EXPECT_TRUE(isMateScore(records[1].score) && records[1].score < 0) << records[1].score;
+  EXPECT_TRUE(isMateScore(records[0].playedScore) && records[0].playedScore < 0)
+      << records[0].playedScore;
+  EXPECT_EQ(records[0].looks, 0);
   EXPECT_EQ(annotateGame(game, records).moves[0].mark, Mark::None);
 }
 
@@ -273,9 +300,8 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   for (const JudgementCase& c : JudgementCases) {
-    std::vector<PositionRecord> records(
-        size_t(c.ply) + 1,
-        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
+    std::vector<PositionRecord> records(size_t(c.ply) + 1,
+                                        blankRecord());
     PositionRecord& before = records[size_t(c.ply) - 1];
     before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
@@ -328,8 +354,7 @@ TEST(Review, AMateFoundByAnyLookStands) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   for (const FoundMateCase& c : FoundMateCases) {
-    std::vector<PositionRecord> records(
-        2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
+    std::vector<PositionRecord> records(2, blankRecord());
     records[0].score = c.before;
     records[0].lineSan = {"a3"};
     records[0].weighed = true;
@@ -345,9 +370,8 @@ TEST(Review, AMateFoundByAnyLookStands) {
 // first move of lines[k] as the better move of position k.
 std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vector<int>& scores,
                                           const std::vector<std::vector<std::string>>& lines) {
-  std::vector<PositionRecord> records(
-      game.moves.size() + 1,
-      PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0, {}, {}, GoodMove::None});
+  std::vector<PositionRecord> records(game.moves.size() + 1,
+                                     blankRecord());
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];

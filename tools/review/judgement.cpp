@@ -52,9 +52,11 @@ MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before,
       std::max(0, cappedCentipawns(bestScore) - cappedCentipawns(playedScore));
   review.accuracy = moveAccuracy(review.drop);
   review.mark = markFor(review.drop);
-  if (review.mark != Mark::None && !before.lineSan.empty()) {
-    review.better = before.lineSan.front();
-    review.betterLine = before.lineSan;
+  const std::vector<std::string>& line =
+      before.weighedLineSan.empty() ? before.lineSan : before.weighedLineSan;
+  if (review.mark != Mark::None && !line.empty()) {
+    review.better = line.front();
+    review.betterLine = line;
   }
   return review;
 }

@@ -25,7 +25,10 @@ void visitFields(Visit& visit, Record& r) {
   visit("bestScore", r.bestScore);
   visit("playedScore", r.playedScore);
   visit("materialGone", r.materialGone);
+  visit("looks", r.looks);
+  visit("weighedLineSan", r.weighedLineSan);
   visit("weighedLineUci", r.weighedLineUci);
+  visit("playedLineSan", r.playedLineSan);
   visit("playedLineUci", r.playedLineUci);
   visit("good", r.good);
 }
@@ -43,7 +46,10 @@ struct ListedFields {
   int bestScore;
   int playedScore;
   int materialGone;
+  int looks;
+  std::vector<std::string> weighedLineSan;
   std::vector<std::string> weighedLineUci;
+  std::vector<std::string> playedLineSan;
   std::vector<std::string> playedLineUci;
   GoodMove good;
 };

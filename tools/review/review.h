@@ -141,9 +141,9 @@ struct PositionRecord {
   std::vector<std::string> lineUci;
   // The move played from here, weighed against the best move at equal effort:
   // when the search's best move is not the one played, a second search of this
-  // position, its root restricted to the two, scores both in one tree (and
-  // looks again at ConfirmFactor times the limit when the first look says the
-  // move loses at least InaccuracyDrop). White's view; weighed is false for the
+  // position, its root restricted to the two, scores both in one tree, and
+  // deeper looks follow while the verdict is at stake (see ConfirmationLooks);
+  // the scores are the last look's. White's view; weighed is false for the
   // game's last position, any the rules decide, and one a book move leaves.
   bool weighed;
   int bestScore;    // the better of the two
@@ -151,10 +151,18 @@ struct PositionRecord {
   // Material off the board in this position (see materialGone), which the
   // winning chances of its scores depend on.
   int materialGone;
+  // How many searches weighed the move: 1 for the first look, one more for
+  // each deeper look, two more for a search for a better move and its
+  // weighing; 0 when not weighed (also when the move played is the search's
+  // best, or keeps a mate that the search of the position after it finds,
+  // which then gives playedScore).
+  int looks;
   // When weighed: the lines of the best move and of the move played from the
-  // weighing that scored them (UCI), at most ShortLinePlies, which the reasons
-  // read.
+  // weighing that scored them, at most ShortLinePlies, in SAN and in UCI (the
+  // reasons read these); empty for a mate kept.
+  std::vector<std::string> weighedLineSan;
   std::vector<std::string> weighedLineUci;
+  std::vector<std::string> playedLineSan;
   std::vector<std::string> playedLineUci;
   // What a second look says of a move played that is the engine's best: the
   // only move, a brilliant one, or neither (see lookForGoodMove).
@@ -166,10 +174,33 @@ struct PositionRecord {
 // strength, no level, and weighs the move played from it.
 PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit);
 
-// How much more the second look at a move that seems to lose may spend: this
-// many times the nodes or the time, or ConfirmExtraPlies more plies.
-inline constexpr int ConfirmFactor = 4;
-inline constexpr int ConfirmExtraPlies = 2;
+// The deeper looks at a move whose weighing comes near a mark. Each searches
+// the position again, its root restricted to the move played and the best, at
+// factor times the nodes or the time of the first (extraPlies more plies for a
+// depth), when the look before it found the move to drop at least from and
+// less than below of the mover's winning chances; the last look made gives
+// the scores. Moves that lose nothing near a mark, and blunders too clear for
+// any depth to change, are spared the cost: the default spends it where a
+// verdict is at stake (see the README for the measurements behind the lines).
+struct ConfirmationLook {
+  int factor;
+  int extraPlies;
+  double from;
+  double below;
+};
+inline constexpr ConfirmationLook ConfirmationLooks[] = {
+    {4, 2, 0.08, 2.01},
+    {16, 4, 0.125, 2.01},
+    {64, 6, 0.20, 0.70},
+};
+
+// A deeper look may find the first search's best move worse than it seemed,
+// and the move played no worse than that. When the best move's own chances
+// fall by InaccuracyDrop or more from the first look to the last, and the last
+// (at most VerifyFactor times the limit) leaves the move unmarked, a search of
+// the whole position at the last look's limit looks for a better move, and
+// the move played is weighed against that one too; the larger drop stands.
+inline constexpr int VerifyFactor = 16;
 
 // True for a score that announces a forced mate.
 bool isMateScore(int score);
@@ -231,7 +262,8 @@ struct MoveReview {
   // 0..100: 103.1668 e^(-0.04354 d) - 3.1669 + 1, d the drop in percent (50 * drop)
   double accuracy;
   Mark mark;
-  // For a marked move: the engine's best move of the position before, and its line (SAN).
+  // For a marked move: the best move of the position before and its line
+  // (SAN), from the weighing that gave the mark.
   std::string better;
   std::vector<std::string> betterLine;
   // The scores it is judged by, for the mover: the best move's and its own.
@@ -289,9 +321,10 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              (ply from 1; fen: the position after the move), or for a game
 //              that cannot be reviewed {"number", "ok": false, "error", "line"}
 // recordJson: {"index", "score": {"cp": n} or {"mate": n}, "winChances", "depth",
-//              "nodes", "best": SAN or null, "bestUci", "line": [SAN], "lineUci": [UCI]}
+//              "nodes", "best": SAN or null, "bestUci", "line": [SAN], "lineUci": [UCI],
+//              "looks", "playedLine": [SAN]}
 //              (score from White's view; mate 0: the side to move is mated,
-//              winChances says who won)
+//              winChances says who won; looks and playedLine as in PositionRecord)
 // annotation.json:
 //             {"opening": opening,
 //              "positions": [recordJson of each record],

@@ -45,6 +45,10 @@ void writeRecord(JsonWriter& json, int index, const PositionRecord& record) {
   stringArray(json, record.lineSan);
   json.key("lineUci");
   stringArray(json, record.lineUci);
+  json.key("looks");
+  json.integer(record.looks);
+  json.key("playedLine");
+  stringArray(json, record.playedLineSan);
   json.endObject();
 }
 

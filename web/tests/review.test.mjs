@@ -121,7 +121,7 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   // so that its evaluations may differ a little).
   const annotatedCopy = await copied(page, "#review-copy");
   assert.equal(annotatedCopy, (await coreReview(Fixture, ReviewDepth)).pgn);
-  assert.match(annotatedCopy, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. d5 was best\.[^}]*\}\s\(12\.\.\. d5\s/);
+  assert.match(annotatedCopy, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\]\sBlunder\. d5 was best\.[^}]*\}\s\(12\.\.\. d5\s/);
   const written = execFileSync(process.execPath, [WebTool, "review", "--depth", String(ReviewDepth), FixturePath], {
     encoding: "utf8",
     maxBuffer: 1 << 22,
