@@ -131,8 +131,8 @@ int quiescence(SearchContext& ctx, int alpha, int beta, int qdepth, int ply, PvL
     bool checksFound = false;
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
-      prefetchEvaluation(ctx, keyAfterMove(pos, m));
       if (!isLegal(pos, m) || (!Pv && losesExchange(pos, m))) continue;
+      prefetchEvaluation(ctx, keyAfterMove(pos, m));
       if (!checksFound) {
         findCheckSquares(pos, ctx.stack[ply].checks);
         checksFound = true;

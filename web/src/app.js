@@ -21,6 +21,7 @@ import { replayedGame } from "./games/replay.js";
 import { loadRules } from "./games/rules.js";
 import { StandardGame, StandardStartFen } from "./games/standard.js";
 import { Loader } from "./load/loading.js";
+import { openingText } from "./load/reader.js";
 import { listenForTexts } from "./load/sources.js";
 import { renderMoves } from "./movelist.js";
 import { copyText } from "./page/clipboard.js";
@@ -550,7 +551,7 @@ function refresh() {
   const history = state.game.history();
   const shown = shownGame();
   document.body.dataset.plies = String(history.length);
-  $("game-kind").textContent = state.kindName;
+  $("game-kind").textContent = [state.kindName, openingText(state.record?.opening)].filter(Boolean).join(" · ");
   showPlayers(playersView());
   showGameButtons();
   $("take-back").disabled = history.length === 0 || review.active || state.record !== null || (state.over !== null && state.over.by !== "rules");

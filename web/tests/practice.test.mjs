@@ -1,7 +1,7 @@
 // Practice on a reviewed game's mistakes, in headless Chromium: Black's
 // mistakes in the fixture are asked for again. At 12... Nh5?? the blunder
-// itself is refused with the engine's reply and the engine's best move is
-// accepted, at any other the best line is shown, and the summary counts them;
+// itself is refused with the review core's reason and the engine's reply, and
+// the engine's best move is accepted, at any other the best line is shown, and the summary counts them;
 // a second round gives every mistake up. While practising, the page shows the
 // practice's position and words, and a move may be typed.
 import assert from "node:assert/strict";
@@ -11,7 +11,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { Chess } from "chess.js";
 import { dragMove, loadPgn, Patience, startBrowser } from "./browser.mjs";
-import { reviewAt } from "./reviewing.mjs";
+import { reviewAt, reviewCore } from "./reviewing.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const Fixture = fs.readFileSync(path.join(here, "fixtures/blunder.pgn"), "utf8");
@@ -34,6 +34,14 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
+
+// The review core's verdict on uci tried instead of the fixture's move from
+// position index, at depth, as practice asks the page's worker for it.
+async function coreVerdict(index, uci, depth) {
+  const { call } = await reviewCore();
+  call("vellReviewLoad", ["string", "number"], [Fixture, 1]);
+  return call("vellReviewJudge", ["number", "string", "number", "number"], [index, uci, 1, depth]);
+}
 
 // Waits until the practice shows one of states (its data-state).
 async function waitForState(page, ...states) {
@@ -104,7 +112,12 @@ test("practice refuses the blunder with the engine's reply, accepts the best mov
     assert.equal(await page.getAttribute("#moves .move.selected", "data-ply"), "23");
     assert.equal(await page.isDisabled("#play-here"), true);
     assert.equal(await tryMove(page, Blunder, "Nh5"), "refused");
-    assert.match(await page.textContent("#practice-verdict"), /^Nh5\?\? fails to 13\. Nxh5 .*\(\+\d+\.\d\d\)/);
+    // The core's reason, joined to the move, then the engine's reply.
+    const { reasonText } = await coreVerdict(23, Blunder.join(""), ReviewDepth);
+    assert.equal(reasonText, "Loses the knight on h5 to 13. Nxh5.");
+    const verdict = await page.textContent("#practice-verdict");
+    assert.ok(verdict.startsWith("Nh5?? loses the knight on h5 to 13. Nxh5. "), verdict);
+    assert.match(verdict, /\. Line: 13\. Nxh5 .*\(\+\d+\.\d\d\)\. Try another move\.$/);
     // The better move typed rather than played on the board.
     assert.equal(await tryMove(page, "d5", "d5"), "found");
     assert.match(await page.textContent("#practice-verdict"), /^d5 is right/);

@@ -5,19 +5,17 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { Chess } from "chess.js";
 import { copied, loadPgn, Patience, startBrowser } from "./browser.mjs";
-import { reviewAt } from "./reviewing.mjs";
+import { coreReview, reviewAt } from "./reviewing.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FixturePath = path.join(here, "fixtures/blunder.pgn");
 const Fixture = fs.readFileSync(FixturePath, "utf8");
 const WebTool = process.env.VELL_WEB_TOOL || path.resolve(here, "../../build-web/vell-tool.js");
-const GamesModule = process.env.VELL_WEB_GAMES || path.resolve(here, "../../build-web/vell-games.js");
 const ReviewDepth = 6; // plies a position: enough to see the blunder, and quick
 const BlunderPly = 24; // 12... Nh5??, which drops the knight to 13. Nxh5
 const BetterMove = "d6d5"; // 12... d5, the engine's choice at that depth
@@ -50,18 +48,6 @@ function fixturePieces(ply) {
     .filter(Boolean)
     .map((p) => `${p.square}:${p.color}${p.type}`)
     .sort();
-}
-
-// The annotated PGN of the review core for pgn, its positions analysed from the
-// first to the last at depth, as the page's worker does: vell-games.js under node.
-async function coreAnnotatedPgn(pgn, depth) {
-  const module = await createRequire(import.meta.url)(GamesModule)({ print: () => {}, printErr: () => {} });
-  const call = (name, types, args) => JSON.parse(module.ccall(name, "string", types, args));
-  const game = call("vellReviewLoad", ["string", "number"], [pgn, 1]);
-  for (let index = 0; index <= game.moves.length; index++) {
-    call("vellReviewAnalyse", ["number", "number", "number"], [index, 1, depth]);
-  }
-  return call("vellReviewAnnotate", [], []).pgn;
 }
 
 // The tag pairs at the head of a PGN text.
@@ -134,7 +120,7 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   // analysis, in the form of vell-tool review (which walks the game backwards,
   // so that its evaluations may differ a little).
   const annotatedCopy = await copied(page, "#review-copy");
-  assert.equal(annotatedCopy, await coreAnnotatedPgn(Fixture, ReviewDepth));
+  assert.equal(annotatedCopy, (await coreReview(Fixture, ReviewDepth)).pgn);
   assert.match(annotatedCopy, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\]\sBlunder\. d5 was best\.[^}]*\}\s\(12\.\.\. d5\s/);
   const written = execFileSync(process.execPath, [WebTool, "review", "--depth", String(ReviewDepth), FixturePath], {
     encoding: "utf8",

@@ -24,6 +24,7 @@ export class Record {
     // gives and the review reads.
     this.text = `${text.trim()}\n`;
     this.players = players(game.tags);
+    this.opening = game.opening ?? null; // the opening the review's book names, {eco, name}
     this.event = tagValue(game.tags, "Event");
     // A result that the game contradicts (the reader's warning), kept as written.
     this.warning = entry.warning ? `${entry.warning} (line ${entry.warningLine})` : null;

@@ -2,21 +2,24 @@
 // progress bar and a Stop button, then shows the evaluation graph, the marks
 // (and, on request, the evaluations) in the move list, each side's summary and
 // the annotated PGN to copy. While it is shown the board is a viewer: a click
-// on the graph or a move, or the arrow keys, show that position; a marked move
-// shows the better move as an arrow, with its evaluation and its line, whose
-// moves can be stepped through on the board. "Practise mistakes" then hands the
-// board to the practice (../practice/).
+// on the graph, a move or a key moment, or the arrow keys, show that position;
+// a marked move shows the better move as an arrow, with its evaluation and its
+// line, whose moves can be stepped through on the board, and the review's
+// words on the move (the reason for its mark, a book move, a good move).
+// "Practise mistakes" then hands the board to the practice (../practice/).
 import { ARROW_TYPE } from "../../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { MARKER_TYPE } from "../../vendor/cm-chessboard/src/extensions/markers/Markers.js";
-import { renderMoves, markSymbol, markWord } from "../movelist.js";
+import { renderMoves, markWord } from "../movelist.js";
 import { movedSquares } from "../games/highlight.js";
 import { numberedLine, plyTurn } from "../games/numbering.js";
 import { loadRules } from "../games/rules.js";
+import { openingText } from "../load/reader.js";
 import { Practice } from "../practice/practice.js";
 import { store, stored } from "../page/storage.js";
 import { EvalGraph, steppedPly } from "./graph.js";
 import { keyMoments } from "./moments.js";
 import { moveNotes } from "./notes.js";
+import { playedText, shownMark } from "./played.js";
 import { Reviewer } from "./reviewer.js";
 import { barScore, scoreText } from "./score.js";
 
@@ -215,9 +218,10 @@ export class ReviewPanel {
     return this.review.annotation?.moves[ply - 1] ?? null;
   }
 
+  // The marks by ply, the good moves' among them.
   marks() {
     const marks = [];
-    for (const move of this.review.annotation?.moves ?? []) marks[move.ply] = move.mark;
+    for (const move of this.review.annotation?.moves ?? []) marks[move.ply] = shownMark(move);
     return marks;
   }
 
@@ -238,18 +242,16 @@ export class ReviewPanel {
     const review = this.review;
     const record = review.records[ply];
     const score = record ? scoreText(record.score) : "";
-    const judged = this.judged(ply);
+    const mark = shownMark(this.judged(ply));
     const parts = [ply === 0 ? "Start" : this.playedText(ply)];
     if (score) parts.push(score);
-    if (judged?.mark) parts.push(markWord(judged.mark));
+    if (mark) parts.push(markWord(mark));
     return parts.join("  ");
   }
 
   // "12… Nh5??": the move of ply with its number and mark.
   playedText(ply) {
-    const game = this.review.game;
-    const { color, number } = plyTurn(game.startFen, ply - 1);
-    return `${number}${color === "w" ? "." : "…"} ${game.moves[ply - 1].san}${markSymbol(this.judged(ply)?.mark)}`;
+    return playedText(this.review.game, ply, shownMark(this.judged(ply)));
   }
 
   // The FEN of position ply of the game.
@@ -293,6 +295,7 @@ export class ReviewPanel {
     if (judged?.mark && before?.bestUci) this.board.addArrow(ARROW_TYPE.success, before.bestUci.slice(0, 2), before.bestUci.slice(2, 4));
     this.drawGraph();
     this.showMoves();
+    this.showMomentOnView();
     this.describe(review.ply);
     store(KeptPlyKey, review.ply);
     this.hooks.view(review.ply, move ? move.fen : game.startFen);
@@ -318,7 +321,7 @@ export class ReviewPanel {
       const record = withEvaluations ? review.records[index + 1] : null;
       return {
         san: move.san,
-        mark: this.judged(index + 1)?.mark ?? null,
+        mark: shownMark(this.judged(index + 1)),
         evaluation: record ? scoreText(record.score) : null,
         ...plyTurn(review.game.startFen, index),
       };
@@ -363,24 +366,38 @@ export class ReviewPanel {
     );
   }
 
-  // The key moments, each a button that shows it.
+  // The key moments, each its move as a button that shows it and what the
+  // review says of it.
   showMoments() {
     const list = $("review-moments");
     const moments = keyMoments(this.review.game, this.review.annotation);
     list.replaceChildren(
-      ...moments.map(({ ply, text }) => {
+      ...moments.map(({ ply, move, words }) => {
         const item = document.createElement("li");
         const button = document.createElement("button");
         button.type = "button";
-        button.className = "moment";
+        button.className = `moment mark-${shownMark(this.judged(ply))}`;
         button.dataset.ply = String(ply);
-        button.textContent = text;
+        button.textContent = move;
         button.addEventListener("click", () => this.pick(ply));
-        item.append(button);
+        const said = document.createElement("span");
+        said.className = "moment-words";
+        said.textContent = words;
+        item.append(button, " ", said);
         return item;
       }),
     );
-    list.hidden = moments.length === 0;
+    $("review-moments-box").hidden = moments.length === 0;
+    this.showMomentOnView();
+  }
+
+  // Marks the key moment on view, if the move on view is one.
+  showMomentOnView() {
+    for (const button of $("review-moments").querySelectorAll(".moment")) {
+      const current = Number(button.dataset.ply) === this.review.ply;
+      button.classList.toggle("selected", current);
+      button.setAttribute("aria-current", String(current));
+    }
   }
 
   // "Better: 12… Rf8 (+0.20)", then the line as buttons.
@@ -428,6 +445,9 @@ export class ReviewPanel {
 
   showSummary() {
     this.showMoments();
+    const opening = openingText(this.review.annotation?.opening);
+    $("review-opening").textContent = opening ? `Opening: ${opening}` : "";
+    $("review-opening").hidden = !opening;
     const summary = this.review.annotation?.summary;
     const body = $("review-summary").querySelector("tbody");
     body.replaceChildren();
