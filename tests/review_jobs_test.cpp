@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -218,6 +219,10 @@ bool waitFor(Done done) {
 pid_t startTool(const std::vector<std::string>& arguments) {
   const pid_t pid = fork();
   if (pid == 0) {
+    // A signal ignored here would stay ignored in the tool (a background job
+    // of a shell without job control ignores SIGINT; the engine tests ignore
+    // SIGPIPE): the tool must meet the signals as a user's shell gives them.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
     std::freopen("/dev/null", "w", stdout);
     std::freopen("/dev/null", "w", stderr);
     std::vector<char*> argv{const_cast<char*>("vell-tool")};
