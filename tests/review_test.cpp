@@ -336,16 +336,20 @@ struct FoundMateCase {
   int before;        // the first search of the position before
   int best, played;  // the weighing
   int after;         // the search of the position after
+  bool playedBest;   // the move played is the first search's best
   Mark mark;
 };
 
 // clang-format off
 constexpr FoundMateCase FoundMateCases[] = {
-    {MateScore - 7, MateScore - 7, 177, MateScore - 10, Mark::None},     // a longer mate kept
-    {0,             0,             -50, -(MateScore - 8), Mark::Blunder}, // walks into a mate
-    {MateScore - 7, 300,           150, 150,              Mark::Blunder}, // lets a mate go for +1.50
-    {MateScore - 7, 300,           900, 900,              Mark::None},    // for +9, still won
-    {-(MateScore - 9), -(MateScore - 9), -700, -(MateScore - 8), Mark::None}, // lost either way
+    {MateScore - 7, MateScore - 7, 177, MateScore - 10, false, Mark::None},     // a longer mate kept
+    {0,             0,             -50, -(MateScore - 8), false, Mark::Blunder}, // walks into a mate
+    {MateScore - 7, 300,           150, 150,              false, Mark::Blunder}, // lets a mate go for +1.50
+    {MateScore - 7, 300,           900, 900,              false, Mark::None},    // for +9, still won
+    {-(MateScore - 9), -(MateScore - 9), -700, -(MateScore - 8), false, Mark::None}, // lost either way
+    // The engine's own choice, after which the search finds a mate: the other
+    // moves may well be mated too (Polugaevsky-Nezhmetdinov, 28. dxc6).
+    {-230,          -230,          -230, -(MateScore - 12), true, Mark::None},
 };
 // clang-format on
 
@@ -361,6 +365,7 @@ TEST(Review, AMateFoundByAnyLookStands) {
     records[0].bestScore = c.best;
     records[0].playedScore = c.played;
     records[1].score = c.after;
+    records[0].bestMove = c.playedBest ? game.moves[0] : NoMove;
     const MoveReview move = annotateGame(game, records).moves[0];
     EXPECT_EQ(move.mark, c.mark) << c.before << " " << c.best << " " << c.played << " " << c.after;
   }

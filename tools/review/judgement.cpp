@@ -58,6 +58,10 @@ MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before,
   int playedScore = before.weighed ? sign * before.playedScore : 0;
   if (before.weighed)
     takeMatesFound(sign * before.score, sign * after.score, bestScore, playedScore);
+  // The engine's own choice loses nothing, whatever a later search finds: a
+  // mate seen only after it may follow every other move too.
+  if (before.bestMove != NoMove && before.bestMove == game.moves[size_t(k) - 1])
+    bestScore = playedScore;
 
   review.bestScore = bestScore;
   review.playedScore = playedScore;

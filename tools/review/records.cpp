@@ -123,6 +123,30 @@ void describeLine(const Position& pos, const std::vector<Move>& line, bool chess
   }
 }
 
+namespace {
+
+double dropOf(const Weighing& weighing, int gone) {
+  return chancesDrop(weighing.bestScore, weighing.playedScore, gone);
+}
+
+// The search for a better move than first, which the last look (at limit)
+// found worse than the first look did, and the weighing of played against it;
+// the weighing with the larger drop.
+Weighing weighAgainstAnother(const Position& pos, Move played, Move first,
+                             const ReviewLimit& limit, Weighing weighing) {
+  const SearchOutcome whole = searchPosition(pos, limit);
+  ++weighing.looks;
+  if (whole.lines.empty() || whole.lines.front().moves.empty()) return weighing;
+  const Move other = whole.lines.front().moves.front();
+  if (other == played || other == first) return weighing;
+  Weighing against = weighOnce(pos, played, other, limit);
+  against.looks = ++weighing.looks;
+  const int gone = materialGone(pos);
+  return dropOf(against, gone) > dropOf(weighing, gone) ? against : weighing;
+}
+
+}  // namespace
+
 Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
                    const ReviewLimit& limit) {
   const Move first = best.moves.front();
@@ -134,7 +158,7 @@ Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
   ReviewLimit last = limit;
   int lastFactor = 1;
   for (const ConfirmationLook& look : ConfirmationLooks) {
-    const double drop = chancesDrop(weighing.bestScore, weighing.playedScore, gone);
+    const double drop = dropOf(weighing, gone);
     if (drop < look.from || drop >= look.below) break;
     const int looks = weighing.looks + 1;
     last = deeperLimit(limit, look);
@@ -142,21 +166,10 @@ Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
     weighing = weighOnce(pos, played, first, last);
     weighing.looks = looks;
   }
-  const bool unmarked = chancesDrop(weighing.bestScore, weighing.playedScore, gone) < InaccuracyDrop;
+  const bool unmarked = dropOf(weighing, gone) < InaccuracyDrop;
   const bool firstFell = chancesDrop(firstScore, weighing.againstScore, gone) >= InaccuracyDrop;
   if (lastFactor == 1 || lastFactor > VerifyFactor || !unmarked || !firstFell) return weighing;
-  // The first search's best move fell: look for a better one at the last limit.
-  const SearchOutcome whole = searchPosition(pos, last);
-  ++weighing.looks;
-  if (whole.lines.empty() || whole.lines.front().moves.empty()) return weighing;
-  const Move other = whole.lines.front().moves.front();
-  if (other == played || other == first) return weighing;
-  Weighing against = weighOnce(pos, played, other, last);
-  against.looks = weighing.looks + 1;
-  weighing.looks = against.looks;
-  const bool larger = chancesDrop(against.bestScore, against.playedScore, gone) >
-                      chancesDrop(weighing.bestScore, weighing.playedScore, gone);
-  return larger ? against : weighing;
+  return weighAgainstAnother(pos, played, first, last, weighing);
 }
 
 namespace {
