@@ -248,4 +248,25 @@ TEST(Reason, PraisesASacrificeThatItsLineWinsBack) {
   EXPECT_TRUE(has(annotation.json, "\"good\":\"brilliant\"")) << annotation.json;
 }
 
+
+// The mate a good move's words count is the shortest that a search found,
+// counted from the position before the move: a search of the position after
+// it that finds a shorter mate (or the only mate) speaks for the move, one ply
+// further from the mate than its own root.
+TEST(Reason, CountsTheShortestMateFoundFromBeforeTheMove) {
+  const ReviewGame game =
+      gameOf("[FEN \"3r3k/6pp/7N/8/2Q5/8/6PP/6K1 w - - 0 30\"]\n\n30. Qg8+ Rxg8 31. Nf7# 1-0");
+  std::vector<PositionRecord> records;
+  for (int i = 0; i <= int(game.moves.size()); ++i)
+    records.push_back(analysePosition(game, i, TestLimit));
+  ASSERT_EQ(records[1].score, MateIn(2));  // White mates, Black to move: Rxg8 Nf7#
+  for (const int before : {MateIn(5), 500}) {
+    SCOPED_TRACE(before);
+    records[0].score = records[0].bestScore = records[0].playedScore = before;
+    const Annotation annotation = annotateGame(game, records);
+    EXPECT_TRUE(has(annotation.pgn, "Brilliant: gives up the queen on g8 and mates in 2.}"))
+        << annotation.pgn;
+  }
+}
+
 }  // namespace

@@ -11,10 +11,12 @@ Position beforeMove;
 
 // The lines that the move's judgement rests on: the weighing's, or where a
 // search of the position before the move found the best move's mate, or one
-// of the position after it the move's, the line of that search.
+// of the position after it the move's (or a shorter one), the line of that
+// search.
 SearchLine bestLine(const ReviewGame& game, const PositionRecord& record, const MoveReview& move,
                     int sign) {
-  const bool mateFromBefore = isMateScore(move.bestScore) && !isMateScore(sign * record.bestScore);
+  const bool mateFromBefore =
+      isMateScore(move.bestScore) && move.bestScore != sign * record.bestScore;
   const std::vector<std::string>& uci =
       mateFromBefore || record.weighedLineUci.empty() ? record.lineUci : record.weighedLineUci;
   return {move.bestScore, uciLine(beforeMove, uci, game.chess960)};
@@ -24,7 +26,7 @@ SearchLine playedLine(const ReviewGame& game, const std::vector<PositionRecord>&
                       const MoveReview& move, int sign) {
   const PositionRecord& record = records[k - 1];
   const bool mateFromAfter = isMateScore(move.playedScore) &&
-                             !isMateScore(sign * record.playedScore) && k < records.size();
+                             move.playedScore != sign * record.playedScore && k < records.size();
   std::vector<std::string> uci = record.playedLineUci;
   if (mateFromAfter) {
     uci = {game.uci[k - 1]};

@@ -2,6 +2,7 @@
 // marks a move, the centipawn loss and the accuracy measure it, and each side's
 // moves add up to its summary.
 #include <algorithm>
+#include <cstdlib>
 
 #include "tools/review/accuracy.h"
 #include "tools/review/book.h"
@@ -16,14 +17,26 @@ int cappedCentipawns(int score) {
   return std::clamp(score, -CentipawnLossCap, CentipawnLossCap);
 }
 
+// A mate score of the position after a move, counted from the position
+// before it: one ply further off.
+int fromBefore(int after) {
+  if (!isMateScore(after)) return after;
+  return after > 0 ? after - 1 : after + 1;
+}
+
 // A mate found by any look stands: a mate score is a forced line that the
 // search has seen to its end. So a mate for the mover in the position before
 // (the first search) counts for the best move, and a mate either way in the
 // position after the move (a search of it at the full limit, which sees two
-// plies further along the line than the weighing) for the move played.
+// plies further along the line than the weighing) for the move played, each
+// where it is shorter than the one the weighing found.
 void takeMatesFound(int before, int after, int& best, int& played) {
   if (isMateScore(before) && before > best) best = before;
-  if (isMateScore(after) && !isMateScore(played)) played = after;
+  after = fromBefore(after);
+  const bool sameMate = isMateScore(played) && (after > 0) == (played > 0);
+  if (isMateScore(after) &&
+      (!isMateScore(played) || (sameMate && std::abs(after) > std::abs(played))))
+    played = after;
   if (played > best) best = played;
 }
 
@@ -43,7 +56,8 @@ MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before,
   const int sign = mover == White ? 1 : -1;
   int bestScore = before.weighed ? sign * before.bestScore : 0;
   int playedScore = before.weighed ? sign * before.playedScore : 0;
-  if (before.weighed) takeMatesFound(sign * before.score, sign * after.score, bestScore, playedScore);
+  if (before.weighed)
+    takeMatesFound(sign * before.score, sign * after.score, bestScore, playedScore);
   // The engine's own choice loses nothing, whatever a later search finds: a
   // mate seen only after it may follow every other move too.
   if (before.bestMove != NoMove && before.bestMove == game.moves[size_t(k) - 1])
@@ -52,8 +66,7 @@ MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before,
   review.bestScore = bestScore;
   review.playedScore = playedScore;
   review.drop = chancesDrop(bestScore, playedScore, before.materialGone);
-  review.centipawnLoss =
-      std::max(0, cappedCentipawns(bestScore) - cappedCentipawns(playedScore));
+  review.centipawnLoss = std::max(0, cappedCentipawns(bestScore) - cappedCentipawns(playedScore));
   review.accuracy = moveAccuracy(review.drop);
   review.mark = markFor(review.drop);
   const std::vector<std::string>& line =
