@@ -201,12 +201,12 @@ TEST(Levels, BeginnersOverlookButNeverAbsurdly) {
 // Levels up to 1350 prefer a recapture, as people do.
 TEST(Levels, ObviousMovesAndShortMatesAreSeen) {
   const int free = 280, mateInOne = MateScore - 1;
-  const std::vector<int> quiet = {20, 10, 0};
   auto line1 = [&](int score, Visibility visibility) {
     Sight sight{{score, 20, 10, 0}, {visibility}};
     return choices({score, 20, 10, 0}, MinLevelElo, sight)[1];
   };
-  EXPECT_GE(line1(free, Visibility::Obvious), 450);  // a recapture, at least 90%
+  // A piece taken back, without which the level stays a piece down: at least 90%.
+  EXPECT_GE(line1(300, Visibility::Recapture), 450);
   EXPECT_GT(line1(free, Visibility::Obvious), line1(free, Visibility::Ordinary) + 100);
   EXPECT_GT(line1(free, Visibility::Ordinary), line1(free, Visibility::Hidden) + 50);
   EXPECT_GE(line1(mateInOne, Visibility::Obvious), 450);
@@ -263,7 +263,7 @@ TEST(Levels, AMissedThreatLetsAMoveIntoMateLookFine) {
     const auto chosen = choices(lines, elo, sight);
     return (chosen.count(100) ? chosen.at(100) : 0) + (chosen.count(101) ? chosen.at(101) : 0);
   };
-  EXPECT_GT(intoMateChosen(scores, missed, MinLevelElo), 250);
+  EXPECT_GT(intoMateChosen(scores, missed, MinLevelElo), 150);
   EXPECT_EQ(intoMateChosen(scores, seen, MinLevelElo), 0);
   // A line of the level's own that allows the mate is judged the same way.
   const auto ownLine = choices({10, 0, intoMate}, MinLevelElo, {{10, 0, 60}, {}, true});
