@@ -18,7 +18,9 @@
 # flavour cannot run natively (by default the cross-compiling emulator), and write
 # one profile per flavour into <build>/profiles/<name>/. The targets are then
 # compiled with -fprofile-use; a missing profile is an error rather than a silent
-# loss. Twin and target must therefore compile the same way, and every source is
+# loss. Code that the training does not run, such as the 64-bit builds' form of
+# the evaluation for processors without the population-count instruction, is
+# optimised as without a profile rather than for size (-fprofile-partial-training). Twin and target must therefore compile the same way, and every source is
 # named by its path in the tree (-dumpbase) so that both find the same counts. A
 # profile reaches the objects that are compiled after it was made: a fresh build
 # directory gets a consistent set.
@@ -146,6 +148,7 @@ function(vell_profile name targets engine tool launcher)
 
   foreach(target IN LISTS targets)
     add_dependencies(${target} vell-profile-${name})
-    target_compile_options(${target} PRIVATE -fprofile-use=${profile_dir} -Werror=missing-profile)
+    target_compile_options(${target} PRIVATE -fprofile-use=${profile_dir} -fprofile-partial-training
+                           -Werror=missing-profile)
   endforeach()
 endfunction()

@@ -6,14 +6,20 @@
 # build-fuzz/findings/<harness>/ (copy it to fuzz/regressions/<harness>/ once
 # the fault is fixed, so that the test suite replays it).
 #
-# Usage: bash scripts/fuzz.sh [SECONDS]   seconds per fuzzer, default 120
+# Usage: bash scripts/fuzz.sh [SECONDS [WORKERS]]
+#   SECONDS  per fuzzer, default 120
+#   WORKERS  processes that fuzz each harness at once (libFuzzer's fork mode),
+#            default 1; a 30-minute run on four: bash scripts/fuzz.sh 1800 4
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-120}
-if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: bash scripts/fuzz.sh [SECONDS]" >&2
+workers=${2:-1}
+if ! [[ "$seconds" =~ ^[1-9][0-9]*$ && "$workers" =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: bash scripts/fuzz.sh [SECONDS [WORKERS]]" >&2
   exit 2
 fi
+parallel=()
+if [ "$workers" -gt 1 ]; then parallel=(-fork="$workers"); fi
 bash scripts/setup.sh fuzz
 
 {
@@ -40,10 +46,12 @@ for entry in protocol:102400 position:8192; do
   "build-fuzz/fuzz/vell-fuzz-$harness" "$work" "fuzz/corpus/$harness" "fuzz/regressions/$harness" \
     -dict="fuzz/$harness.dict" -max_len="$max_len" -max_total_time="$seconds" -timeout="$timeout" \
     -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$findings/" \
-    >"$log" 2>&1 || status=$?
+    "${parallel[@]}" >"$log" 2>&1 || status=$?
+  # One process prints its total at the end; in fork mode the last status line has it.
   executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  if [ -z "$executions" ]; then executions=$(sed -n 's/^#\([0-9]*\):.*/\1/p' "$log" | tail -n 1); fi
   if [ "$status" -eq 0 ]; then
-    echo "fuzz: $harness: ${executions:-0} executions in ${seconds} s, no faults"
+    echo "fuzz: $harness: ${executions:-0} executions in ${seconds} s on $workers worker(s), no faults"
   else
     failed=1
     echo "fuzz: $harness: FAILED after ${executions:-?} executions (exit $status); log: $log" >&2

@@ -5,9 +5,29 @@
 # runs build/vell-tool speed with the options given, which measures and prints
 # the tables; `build/vell-tool speed --help` lists the options.
 #
-# Usage: bash scripts/speed.sh [vell-tool speed options]
+# Usage: bash scripts/speed.sh [--against REV] [vell-tool speed options]
+#
+# --against REV builds revision REV of this repository in build-against/REV/
+# (its release build with the 32-bit builds, kept for later runs) and compares
+# the current build with it, as --baseline does with a build folder. The figures
+# of a speed change, side by side in one run on an idle machine:
+#   bash scripts/speed.sh --against 6f2ecc9 --perft-depth 7 --no-memory --no-threads
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+against=""
+arguments=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = --against ]; then
+    [ $# -ge 2 ] || { echo "speed: --against needs a revision" >&2; exit 2; }
+    against=$2
+    shift 2
+  else
+    arguments+=("$1")
+    shift
+  fi
+done
+set -- "${arguments[@]+"${arguments[@]}"}"
 
 # Whether the options ask for a part: not left out by --no-PART, and named by
 # --only if that is given.
@@ -43,5 +63,27 @@ if wants web "$@"; then
     echo "speed: the WebAssembly build failed" >&2
     exit 1
   }
+fi
+if [ -n "$against" ]; then
+  revision=$(git rev-parse --short "$against^{commit}") || {
+    echo "speed: no revision $against" >&2
+    exit 2
+  }
+  baseline=build-against/$revision
+  if [ ! -x "$baseline/build/vell-tool" ]; then
+    {
+      rm -rf "$baseline"
+      mkdir -p "$baseline/source"
+      git archive "$revision" | tar -x -C "$baseline/source"
+      cmake -S "$baseline/source" -B "$baseline/build" -DCMAKE_BUILD_TYPE=Release \
+        -DVELL_BUILD_32=ON -DVELL_WINDOWS=OFF -DVELL_TESTS=OFF
+      cmake --build "$baseline/build" -j"$(nproc)" \
+        --target vell-w64 vell-w32 vell-w32-pop vell-tool
+    } >&2 || {
+      echo "speed: the build of $revision failed" >&2
+      exit 1
+    }
+  fi
+  set -- "$@" --baseline "$PWD/$baseline/build"
 fi
 exec build/vell-tool speed "$@"

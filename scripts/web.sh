@@ -37,7 +37,7 @@ assemble_site() {
   rm -rf "$site"
   mkdir -p "$site/engine" "$vendor/chess.js" "$vendor/cm-chessboard/assets/pieces" \
     "$vendor/cm-chessboard/assets/extensions"
-  cp web/index.html web/style.css web/CREDITS.txt "$site/"
+  cp web/index.html web/style.css web/favicon.svg web/CREDITS.txt "$site/"
   cp -r web/src "$site/src"
   cp web/engine/worker.js web/engine/review-worker.js web/engine/reader-worker.js web/engine/calls.js "$build/vell.js" "$build/vell-games.js" "$site/engine/"
   cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/LICENSE" "$vendor/chess.js/"

@@ -163,9 +163,10 @@ TEST_P(Analysis, LinesNeverGoBackInDepth) {
   ASSERT_TRUE(engine.sendAndSync(
       "setoption name MultiPV value 3\nposition fen " + std::string(Quiet) + "\n", Patience));
   engine.send("go infinite\n");
-  engine.readFor(1500);
-  engine.send("stop\n");
   std::vector<std::string> lines;
+  // Stopped within an iteration, some lines of which may be done.
+  ASSERT_TRUE(engine.readUntil("info depth 6 ", lines, Patience)) << engine.transcript();
+  engine.send("stop\n");
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
   const auto all = splitLines(engine.transcript());
   const auto reports = pvReports(all);

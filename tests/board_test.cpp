@@ -483,6 +483,10 @@ constexpr MoveQueryCase CheckCases[] = {
     {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", makeMoveCode(E4, D6), true},
     {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", makeMoveCode(E4, F6), true},
     {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", makeMoveCode(E4, G5), false},
+    // A piece that moves along the line to the king keeps shutting it.
+    {"4k3/8/8/8/4P3/8/8/K3R3 w - - 0 1", makeMoveCode(E4, E5), false},
+    {"4k3/8/8/8/8/4K3/8/4R3 w - - 0 1", makeMoveCode(E3, E4), false},
+    {"4k3/8/8/8/8/4K3/8/4R3 w - - 0 1", makeMoveCode(E3, D4), true},
     // Castling checks through the rook's new square.
     {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", makeMoveCode(E1, G1, MoveKindCastle), true},
     {"6k1/8/8/8/8/8/8/4K2R w K - 0 1", makeMoveCode(E1, G1, MoveKindCastle), false},

@@ -312,6 +312,26 @@ TEST(EvalProperty, ColourFlippedTwinScoresTheSame) {
   EXPECT_GT(nonZero, int(images.size()) / 2);
 }
 
+// The piece terms compiled for processors with the population-count instruction
+// give what the form for any processor gives, which a 64-bit build uses on the
+// first x86-64 processors.
+TEST(EvalProperty, BothCompiledFormsOfThePieceTermsAgree) {
+  if (!PopCountChosenAtStartup || !processorHasPopCount())
+    GTEST_SKIP() << "this build or processor has one form only";
+  Position pos;
+  for (const BoardImage& image : playedPositions()) {
+    rebuild(image, pos);
+    MaterialEntry material;
+    PawnEntry pawns;
+    computeMaterial(pos, material);
+    computePawns(pos, pawns);
+    usePopCountInstruction(false);
+    const PackedScore portable = evaluatePieces(pos, material, pawns);
+    usePopCountInstruction(true);
+    ASSERT_EQ(evaluatePieces(pos, material, pawns), portable) << "key " << std::hex << pos.key;
+  }
+}
+
 TEST(EvalTool, LastLineIsTheScoreForTheSideToMove) {
   const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b KQ - 0 8";
   const ToolRun run = runTool("eval '" + std::string(fen) + "'");

@@ -179,6 +179,9 @@ TEST(MatchInfo, CommentsAMoveWithTheLastScoreAndDepth) {
       {{"info depth 5 score cp 40", "info depth 6 score wdl 500"}, 0.2, "+0.40/5 0.20s"},
       {{"information depth 3 score cp 7", "info depth 4 score cp"}, 0.3, "0.30s"},
       {{}, 12.345, "12.35s"},
+      // Numbers no engine means are held within a million, so that none overflows.
+      {{"info depth 9 score mate -2147483648"}, 0.5, "-M1000000/9 0.50s"},
+      {{"info depth 99999999999 score cp 99999999999"}, 0.5, "+10000.00/1000000 0.50s"},
   };
   for (const Case& c : cases) {
     SearchInfo info;

@@ -20,6 +20,10 @@ std::string fakeEngine(const std::string& mode) {
 
 std::string tempPath(const char* name) { return testing::TempDir() + name; }
 
+std::string toolCommand(const std::string& arguments) {
+  return std::string(VELL_TOOL_PATH) + " " + arguments;
+}
+
 // The fault counts of the summary's row for an engine: time, illegal, crash, hang.
 std::vector<int> faultRow(const ToolRun& run, const std::string& name) {
   bool inTable = false;
@@ -173,6 +177,56 @@ TEST(MatchTool, CountsEachKindOfFaultAgainstTheEngineThatMadeIt) {
         << games;
     EXPECT_EQ(runTool("pgncheck " + pgn).exitCode, 0) << c.mode << "\n" << games;
   }
+}
+
+// Whatever an engine answers, the match's PGN reads back: a brace that would
+// close the comment early and a NUL byte that would cut it are left out of it,
+// and the log shows the NUL as \x00.
+TEST(MatchTool, WritesAPgnThatReadsBackWhateverTheEngineSays) {
+  for (const char* mode : {"brace", "nul"}) {
+    const std::string pgn = tempPath("match-text.pgn"), log = tempPath("match-text.log");
+    const ToolRun run = runTool("match --engine " + fakeEngine(mode) + " name=Fake --engine cmd=" +
+                                enginePath() + " name=Vell --games 2 --tc 1+0 --pgn " + pgn +
+                                " --log " + log);
+    EXPECT_EQ(run.exitCode, 1) << mode;
+    const std::string games = fileText(pgn);
+    const ToolRun check = runTool("pgncheck " + pgn);
+    EXPECT_EQ(check.exitCode, 0) << mode << "\n" << games;
+    ASSERT_FALSE(check.lines.empty()) << mode;
+    EXPECT_EQ(check.lines.back(), "2 games, 0 with errors") << mode << "\n" << games;
+    EXPECT_EQ(games.find('\0'), std::string::npos) << mode;
+    if (std::string(mode) == "nul") {
+      EXPECT_NE(fileText(log).find("Fake > bestmove e2e4\\x00x}"), std::string::npos);
+      EXPECT_NE(games.find("malformed move: e2e4x"), std::string::npos) << games;
+    }
+  }
+}
+
+// A PGN file or a log that cannot be written fails the match: the games would
+// be lost without a word.
+TEST(MatchTool, FailsWhenItsFilesCannotBeWritten) {
+  for (const char* file : {"--pgn", "--log"}) {
+    int exitCode = -1;
+    const std::string errors =
+        commandOutput(toolCommand("match --engine cmd=" + enginePath() + " --engine cmd=" +
+                                  enginePath() + " --games 2 --depth 1 " + file +
+                                  " /dev/full 2>&1 >/dev/null"),
+                      &exitCode);
+    EXPECT_EQ(exitCode, 2) << file;
+    EXPECT_NE(errors.find("cannot write /dev/full: No space left on device"), std::string::npos)
+        << file << ": " << errors;
+  }
+}
+
+// An engine that exits at once is said to have exited, with its status, not
+// to have kept quiet.
+TEST(MatchTool, SaysHowAnEngineEndedBeforeItsGreeting) {
+  int exitCode = -1;
+  const std::string errors = commandOutput(
+      toolCommand("match --engine cmd=/bin/false --engine cmd=" + enginePath() + " 2>&1"),
+      &exitCode);
+  EXPECT_EQ(exitCode, 2);
+  EXPECT_EQ(errors, "vell-tool match: /bin/false exited with status 1 before uciok\n");
 }
 
 // Two fakes that each lose at their first move: White loses every game, so the

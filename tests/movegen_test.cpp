@@ -168,6 +168,30 @@ TEST_F(Generators, QuietsSortedByHistoryWithStableTies) {
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
 }
 
+// The packed sort of long lists gives sortMoveList's order and scores, ties in
+// list order, on lists of every length with few distinct scores (ties), the
+// extreme scores and the extreme move codes.
+TEST(MoveLists, LongListSortMatchesTheInsertionSort) {
+  uint32_t seed = 2024;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  const int16_t extremes[] = {-32768, -32767, -1, 0, 1, 32766, 32767};
+  for (int count = 0; count <= MaxMoves; count += 1 + count / 8) {
+    for (int round = 0; round < 4; ++round) {
+      MoveList a;
+      clearMoveList(a);
+      for (int i = 0; i < count; ++i) {
+        const int score = round == 0 ? int(next() % 3) - 1 : extremes[next() % 7];
+        const Move move = i % 5 == 0 ? Move(0xFFFF - i) : Move(next() & 0xFFFF);
+        appendMove(a, move, round == 3 ? int16_t(next()) : score);
+      }
+      MoveList b = a;
+      sortMoveList(a);
+      sortLongMoveList(b);
+      ASSERT_EQ(describe(a), describe(b)) << count << " entries, round " << round;
+    }
+  }
+}
+
 constexpr GeneratorCase CastlingCases[] = {
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1/1:0 e1c1/1:0"},
     {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8/1:0 e8c8/1:0"},

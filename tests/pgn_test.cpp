@@ -3,9 +3,12 @@
 // split into tags, moves, comments and results with their lines, replays that
 // find bad moves and classify how games end, and the command itself.
 #include "tools/pgn/pgn.h"
+#include "tools/pgn/stream.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -221,7 +224,7 @@ TEST(Pgn, KeepsLinesAndCommentsOfEachMove) {
   EXPECT_EQ(a.firstLine, 1);
 
   EXPECT_EQ(games[1].firstLine, 6);
-  EXPECT_EQ(games[1].syntaxError, "no result before the next game");
+  EXPECT_EQ(games[1].syntaxError, "no result");
   EXPECT_EQ(games[1].errorLine, 10);
   EXPECT_TRUE(games[1].onlyResultMissing);
   EXPECT_EQ(games[1].moves.size(), 2u);
@@ -295,6 +298,93 @@ TEST(Pgn, ReplaysGamesAndClassifiesTheirEnd) {
     else
       EXPECT_NE(replay.error.find(c.error), std::string::npos) << c.pgn << "\n" << replay.error;
   }
+}
+
+// A game that goes on after the rules drew it by themselves (the fifth time a
+// position stands, the seventy-fifth move without a capture or a pawn move), or
+// that ends decisively there, is replayed with a warning: its moves are legal.
+TEST(Pgn, WarnsOfAGamePlayedOnAfterTheRulesDrewIt) {
+  const std::string shuffle = "Nf3 Nf6 Ng1 Ng8 ";
+  struct Case {
+    std::string pgn;
+    const char* warning;  // empty for none
+  };
+  const Case cases[] = {
+      {"1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 Ng8 7. Nf3 Nf6 8. Ng1 Ng8 "
+       "1/2-1/2",
+       ""},  // the start position stands for the fifth time as the game ends
+      {"1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 Ng8 7. Nf3 Nf6 8. Ng1 Ng8 "
+       "9. e4 1/2-1/2",
+       "fivefold repetition after 8... Ng8, yet the game goes on"},
+      {"1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 Ng8 7. Nf3 Nf6 8. Ng1 Ng8 "
+       "{White resigns} 0-1",
+       "fivefold repetition after 8... Ng8, yet the result is 0-1"},
+      {"[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 148 80\"] 80. Ra2 Kd7 1/2-1/2", ""},
+      {"[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 148 80\"] 80. Ra2 Kd7 81. Ra3 1/2-1/2",
+       "seventy-five moves without a capture or a pawn move after 80... Kd7, yet the game goes on"},
+      {"[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 148 80\"] 80. Ra2 Kd7 {time} 1-0",
+       "seventy-five moves without a capture or a pawn move after 80... Kd7, yet the result is 1-0"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PgnGame> games = readPgn(c.pgn);
+    ASSERT_EQ(games.size(), 1u) << c.pgn;
+    const GameReplay replay = replayGame(games[0]);
+    EXPECT_TRUE(replay.ok) << c.pgn << "\n" << replay.error;
+    EXPECT_EQ(replay.warning, c.warning) << c.pgn;
+  }
+}
+
+// Numbers and texts beyond all reason are held where nothing overflows or
+// floods a message: a full-move number near the int's end, a 50 MB move.
+TEST(Pgn, HoldsHugeNumbersAndTextsWithinBounds) {
+  EXPECT_EQ(fullMoveNumber("4k3/8/8/8/8/8/8/4K3 w - - 0 2147483647"), MaxFullMoveNumber);
+  EXPECT_EQ(fullMoveNumber("4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999999999999"), MaxFullMoveNumber);
+  EXPECT_EQ(fullMoveNumber("4k3/8/8/8/8/8/8/4K3 w - - 0 -5"), 1);
+  const std::vector<PgnGame> far =
+      readPgn("[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 0 2147483647\"] 1. Ra2 Kd7 2. Ke2 Kxe3 *");
+  ASSERT_EQ(far.size(), 1u);
+  EXPECT_EQ(replayGame(far[0]).error, "move 1000000001... Kxe3 matches no legal move");
+
+  const std::string token(50 << 20, 'x');
+  const std::vector<PgnGame> long_ = readPgn("1. e4 " + token + " 1-0");
+  ASSERT_EQ(long_.size(), 1u);
+  const std::string error = replayGame(long_[0]).error;
+  EXPECT_EQ(error, "move 1... " + token.substr(0, 77) + "... is not SAN");
+  const std::vector<PgnGame> tagged = readPgn("[Result \"" + token + "\"] 1. e4 1-0");
+  ASSERT_EQ(tagged.size(), 1u);
+  EXPECT_EQ(replayGame(tagged[0]).error,
+            "Result tag " + token.substr(0, 77) + "... but the game ends 1-0");
+  const std::vector<GameLoad> loads = loadGames("[Variant \"" + token + "\"] 1. e4 *");
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].error, "the variant " + token.substr(0, 77) + "... is not chess");
+  EXPECT_EQ(excerpt("\xC3\xA9" + std::string(100, 'e')).size(), 80u);
+  EXPECT_EQ(excerpt(std::string(76, 'a') + "\xC3\xA9" + std::string(10, 'b')),
+            std::string(76, 'a') + "...");
+}
+
+// A tag read again is found at once, not by a walk over the tags before it:
+// a game of 200,000 tags reads in a moment, the later value of a tag given twice
+// counting.
+TEST(Pgn, ReadsAGameOfManyTags) {
+  std::string text;
+  constexpr int Tags = 200000;
+  for (int i = 0; i < Tags; ++i) text += "[T" + std::to_string(i) + " \"" + std::to_string(i) + "\"]\n";
+  text += "[T7 \"again\"]\n\n1. e4 *\n";
+  const std::vector<PgnGame> games = readPgn(text);
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].tags.size(), size_t(Tags));
+  EXPECT_EQ(tagValue(games[0], "T7"), "again");
+  EXPECT_EQ(tagValue(games[0], "T199999"), "199999");
+}
+
+// A result marker inside a variation that is never closed ends nothing: the
+// fault is the variation, where it opens.
+TEST(Pgn, NamesAnUnclosedVariationWhereItOpens) {
+  const std::vector<PgnGame> games = readPgn("[Event \"x\"]\n\n1. e4 e5\n2. Nf3 (2. d4 *\n\n");
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].syntaxError, "unclosed variation");
+  EXPECT_EQ(games[0].errorLine, 4);
+  EXPECT_FALSE(games[0].onlyResultMissing);
 }
 
 // ---------------------------------------------------------------------------
@@ -376,6 +466,103 @@ TEST(Pgn, EachGamesOwnTextReadsAloneAsThatGame) {
       begin = game.endByte;
     }
   }
+}
+
+// Everything readPgn gives of a game, its lines counted on by lineOffset and its
+// end by byteOffset: two games that read alike read alike in every field.
+std::string everyField(const PgnGame& g, int lineOffset, size_t byteOffset) {
+  std::ostringstream text;
+  for (const PgnTag& tag : g.tags) text << "[" << tag.name << "=" << tag.value << "]";
+  for (size_t k = 0; k < g.moves.size(); ++k) text << " " << g.moves[k] << "@" << g.moveLines[k] + lineOffset;
+  for (const std::string& comment : g.comments) text << " {" << comment << "}";
+  for (const auto& nags : g.nags) {
+    text << " $";
+    for (int nag : nags) text << nag << ",";
+  }
+  for (const auto& variations : g.variations)
+    for (const PgnVariation& words : variations)
+      for (const std::string& word : words) text << " " << word;
+  auto line = [lineOffset](int at) { return at ? at + lineOffset : 0; };
+  text << " result " << g.result << " final {" << g.finalComment << "} error " << g.syntaxError
+       << " first " << line(g.firstLine) << " error " << line(g.errorLine) << " result "
+       << line(g.resultLine) << " end " << g.endByte + byteOffset << " only "
+       << g.onlyResultMissing;
+  return text.str();
+}
+
+// The games of text as the stream hands them out, reading readSize bytes at a
+// time, each game's text read alone; "too long" or "failed" when it stops.
+std::vector<std::string> streamedGames(const std::string& text, size_t readSize) {
+  FILE* file = std::tmpfile();
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  PgnStream stream;
+  stream.file = file;
+  stream.readSize = readSize;
+  std::vector<std::string> games;
+  std::string piece;
+  int firstLine = 0;
+  size_t start = 0;
+  PgnRead read;
+  while ((read = nextGameText(stream, piece, firstLine)) == PgnRead::Game) {
+    const std::vector<PgnGame> alone = readPgn(piece);
+    EXPECT_EQ(alone.size(), 1u) << piece;
+    for (const PgnGame& game : alone) games.push_back(everyField(game, firstLine - 1, start));
+    start += piece.size();
+  }
+  if (read == PgnRead::TooLong) games.push_back("too long");
+  if (read == PgnRead::Failed) games.push_back("failed");
+  std::fclose(file);
+  return games;
+}
+
+// Texts whose games end in every way a game ends: by its result, by the next
+// game's tags, by a tag that comes again after an empty line, by the end of the
+// text in a variation, a comment, a tag block or the moves; with comments, a
+// byte-order mark and escaped lines between games.
+const char* const EndingTexts[] = {
+    "[Event \"a\"]\n\n1. e4 e5 1-0 {between} [Event \"b\"]\n1. d4 *\n% escaped\n\x1A",
+    "1. e4 e5\n\n[Event \"b\"]\n1. c4 1/2-1/2",
+    "[Event \"a\"]\n[Site \"x\"]\n\n[Event \"b\"]\n\n1. e4 0-1\n[Event \"c\"]\n",
+    "1. e4 (1. d4 * 2. Nf3 1-0\n\n[Event \"d\"] 1. e4 1-0",
+    "1. e4 {open comment 1-0\n\n[Event \"d\"] 1. e4 1-0",
+    "\xEF\xBB\xBF% line\n1. e4 e5 2. Nf3 ; to the end\n Nc6 *\xEF\xBB\xBF[Event \"e\"] 1. e4 *",
+    "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 1-0 1.d4 d5 0-1 1.c4 c5 1/2-1/2 {trailing}\n",
+};
+
+// Read a game at a time, the stream gives each game's text so that it reads
+// alone as the game readPgn finds in the whole, in every field; whatever the
+// size of the reads, so also where a read ends inside a word.
+TEST(PgnStream, EachGameReadsAloneAsInTheWhole) {
+  std::vector<std::string> texts(std::begin(EndingTexts), std::end(EndingTexts));
+  for (const ReaderCase& c : ReaderCases) texts.push_back(dataFile(c.file));
+  for (const std::string& text : texts) {
+    std::vector<std::string> whole;
+    for (const PgnGame& game : readPgn(text)) whole.push_back(everyField(game, 0, 0));
+    for (size_t readSize : {size_t(1), size_t(3), size_t(64), size_t(1) << 20})
+      EXPECT_EQ(streamedGames(text, readSize), whole) << text << "\nread size " << readSize;
+  }
+}
+
+// A game's text is read up to MaxGameTextBytes and refused beyond, and so is
+// the rest of the file; a directory cannot be read at all.
+TEST(PgnStream, RefusesAGamePastItsLimitAndAFileThatCannotBeRead) {
+  const std::string comment(MaxGameTextBytes - 100, 'c');
+  EXPECT_EQ(streamedGames("1. e4 {" + comment + "} 1-0 1. d4 *", size_t(1) << 20).size(), 2u);
+  const std::vector<std::string> refused =
+      streamedGames("1. e4 *\n1. e4 {" + comment + std::string(200, 'c') + "} 1-0 1. d4 *",
+                    size_t(1) << 20);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[1], "too long");
+
+  PgnStream stream;
+  stream.file = std::fopen(testing::TempDir().c_str(), "rb");
+  ASSERT_NE(stream.file, nullptr);
+  std::string text;
+  int line = 0;
+  EXPECT_EQ(nextGameText(stream, text, line), PgnRead::Failed);
+  EXPECT_EQ(stream.error, EISDIR);
+  std::fclose(stream.file);
 }
 
 // A game as pgn-extract writes it with moves in UCI: its tags and main line.

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "cputime.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "processes.h"
+#include "threadstates.h"
 
 namespace {
 
@@ -309,10 +309,13 @@ TEST_P(NonBlockingStandardInput, AnswersAfterAQuietStart) {
   engine.send("uci\n");
   std::vector<std::string> lines;
   EXPECT_TRUE(engine.readUntil("uciok", lines, 20000)) << engine.transcript();
-  constexpr int IdleMs = 500;
-  const int64_t before = processTreeCpuMillis(engine.pid());
-  EXPECT_TRUE(engine.readFor(IdleMs).empty()) << engine.transcript();
-  EXPECT_LT(processTreeCpuMillis(engine.pid()) - before, IdleMs / 5) << "a wait that spins";
+  // A wait that spins, or polls now and then, would keep the thread running or wake it.
+  const int pid = engine.pid();
+  std::string why;
+  EXPECT_TRUE(threadsSleepThrough(
+      pid, [pid](int tid, const ThreadActivity&) { return tid == pid; }, 500, 20000, why))
+      << "a wait that spins: " << why;
+  EXPECT_TRUE(engine.readFor(0).empty()) << engine.transcript();
   engine.send("position startpos\ngo depth 3\n");
   EXPECT_TRUE(engine.readUntil("bestmove ", lines, 20000)) << engine.transcript();
   EXPECT_TRUE(engine.sendAndSync("", 20000)) << engine.transcript();

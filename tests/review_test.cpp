@@ -22,6 +22,13 @@ constexpr ReviewLimit TestLimit = {ReviewLimit::Kind::Depth, 8};
 // positions, so that every move is judged.
 const std::string OutOfBook = "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1\"]\n\n";
 
+// A record of a searched position with nothing in it yet: each test sets what it needs.
+PositionRecord blankRecord() {
+  PositionRecord record{};
+  record.depth = 1;
+  return record;
+}
+
 std::vector<PositionRecord> analyseAll(const ReviewGame& game,
                                        const ReviewLimit& limit = TestLimit) {
   std::vector<PositionRecord> records(game.moves.size() + 1);
@@ -76,11 +83,17 @@ TEST(Review, MarksAHungQueenAsABlunderWithTheMoveThatKeepsIt) {
   const std::string& pgn = annotation.pgn;
   EXPECT_TRUE(contains(pgn, "White: 0 inaccuracies, 0 mistakes, 1 blunder,")) << pgn;
   EXPECT_TRUE(contains(pgn, "4. Qxd4 $4 {[%eval -")) << pgn;
-  EXPECT_TRUE(contains(pgn, "Blunder. Nxd4 was best.}")) << pgn;
+  // The reason follows the mark's words, read from the line after the move.
+  EXPECT_TRUE(contains(pgn, "Blunder. Nxd4 was best. Loses the queen on d4 for ")) << pgn;
+  EXPECT_TRUE(contains(pgn, " to 4... Nxd4.}")) << pgn;
   EXPECT_TRUE(contains(pgn, "(4. Nxd4 ")) << pgn;
   EXPECT_TRUE(contains(annotation.json, "\"san\":\"Qxd4\",\"colour\":\"white\""))
       << annotation.json;
   EXPECT_TRUE(contains(annotation.json, "\"mark\":\"blunder\",\"nag\":4,\"better\":\"Nxd4\""))
+      << annotation.json;
+  EXPECT_TRUE(contains(annotation.json,
+                       "\"reason\":\"losesMaterial\",\"tactic\":null,\"mateIn\":null,"
+                       "\"piece\":\"queen\",\"square\":\"d4\",\"move\":\"4... Nxd4\","))
       << annotation.json;
 
   const std::vector<PgnGame> again = readPgn(pgn);
@@ -106,6 +119,24 @@ TEST(Review, LeavesTheBestMoveUnmarkedWhereTheSearchBeforeItMissesTheReply) {
   EXPECT_LT(chancesDrop(-before.bestScore, -before.playedScore, before.materialGone),
             InaccuracyDrop)
       << before.bestScore << " " << before.playedScore;
+}
+
+// Aronian-Anand, Wijk aan Zee 2013, 19... f5: Black gives up the rook on f8
+// for an attack. Weighed against Kxf8 at 8 plies, and again at 10 and 12, it
+// loses the game; only at 14 plies does the attack show, and the move keeps
+// what Kxf8 keeps. The mark comes from the deepest look: none.
+TEST(Review, NoMarkThatADeeperLookOverturns) {
+  const std::vector<GameLoad> loads = loadGames(
+      "[FEN \"2rq1Nk1/pb3pp1/4p3/1p6/3b1Pn1/P1N5/1PQ3PP/R1B2R1K b - - 0 19\"]\n\n"
+      "19... f5 20. Ng6 *");
+  ASSERT_TRUE(loads.size() == 1 && loads[0].ok) << loads[0].error;
+  const ReviewGame& game = loads[0].game;
+  const std::vector<PositionRecord> records = analyseAll(game);
+  ASSERT_TRUE(records[0].weighed);
+  EXPECT_EQ(records[0].lineSan.front(), "Kxf8");
+  EXPECT_EQ(records[0].looks, 1 + int(std::size(ConfirmationLooks)));
+  const MoveReview move = annotateGame(game, records).moves[0];
+  EXPECT_EQ(move.mark, Mark::None) << move.drop;
 }
 
 // A move that keeps a forced mate is not marked, however much longer the mate;
@@ -134,8 +165,8 @@ TEST(Review, KeepingAMateIsNeverMarkedAndThrowingItAwayIs) {
 
 // Paulsen-Morphy, New York 1857, 23... Bh3+: Be4+ mates in four, Bh3+ in six.
 // Weighed against Be4+ in one search of the position before, Bh3+ shows no
-// mate, but the search of the position after it finds one: the mate kept is
-// not marked.
+// mate, but the search of the position after it finds one: the record weighs
+// the move with that mate, and the mate kept is not marked.
 TEST(Review, AMoveThatKeepsAMateOnlyTheSearchAfterItSeesIsNotMarked) {
   const std::vector<GameLoad> loads = loadGames(
       "[FEN \"4r1k1/p1p2ppp/Qbp3r1/8/1P6/2P5/R2P1PbP/2BR2K1 b - - 3 23\"]\n\n"
@@ -145,8 +176,10 @@ TEST(Review, AMoveThatKeepsAMateOnlyTheSearchAfterItSeesIsNotMarked) {
   const std::vector<PositionRecord> records =
       analyseAll(game, {ReviewLimit::Kind::Nodes, 200000});
   ASSERT_TRUE(records[0].weighed);
-  EXPECT_FALSE(isMateScore(records[0].playedScore)) << "the weighing now sees the mate";
   EXPECT_TRUE(isMateScore(records[1].score) && records[1].score < 0) << records[1].score;
+  EXPECT_TRUE(isMateScore(records[0].playedScore) && records[0].playedScore < 0)
+      << records[0].playedScore;
+  EXPECT_EQ(records[0].looks, 0);
   EXPECT_EQ(annotateGame(game, records).moves[0].mark, Mark::None);
 }
 
@@ -268,7 +301,7 @@ TEST(Review, JudgesAMoveByTheDropInTheMoversWinningChances) {
   const ReviewGame& game = loads[0].game;
   for (const JudgementCase& c : JudgementCases) {
     std::vector<PositionRecord> records(size_t(c.ply) + 1,
-                                        PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
+                                        blankRecord());
     PositionRecord& before = records[size_t(c.ply) - 1];
     before.score = c.best;
     before.bestMove = c.playedBest ? game.moves[size_t(c.ply) - 1] : NoMove;
@@ -321,7 +354,7 @@ TEST(Review, AMateFoundByAnyLookStands) {
   ASSERT_TRUE(loads.size() == 1 && loads[0].ok);
   const ReviewGame& game = loads[0].game;
   for (const FoundMateCase& c : FoundMateCases) {
-    std::vector<PositionRecord> records(2, PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
+    std::vector<PositionRecord> records(2, blankRecord());
     records[0].score = c.before;
     records[0].lineSan = {"a3"};
     records[0].weighed = true;
@@ -338,7 +371,7 @@ TEST(Review, AMateFoundByAnyLookStands) {
 std::vector<PositionRecord> madeUpRecords(const ReviewGame& game, const std::vector<int>& scores,
                                           const std::vector<std::vector<std::string>>& lines) {
   std::vector<PositionRecord> records(game.moves.size() + 1,
-                                     PositionRecord{0, 1, 0, NoMove, {}, {}, false, 0, 0, 0});
+                                     blankRecord());
   for (size_t k = 0; k < records.size(); ++k) {
     records[k].score = k < scores.size() ? scores[k] : 0;
     if (k < lines.size()) records[k].lineSan = lines[k];
@@ -397,7 +430,7 @@ TEST(Review, AccuracyWeighsAMoveByHowMuchTheGameSwungAroundIt) {
   EXPECT_EQ(annotation.moves[20].mark, Mark::Blunder);
   EXPECT_NEAR(annotation.moves[20].accuracy, 9.528, 0.001);
   EXPECT_NEAR(annotation.sides[White].accuracy, 67.454, 0.001);
-  EXPECT_EQ(annotation.sides[Black].accuracy, 100.0);
+  EXPECT_NEAR(annotation.sides[Black].accuracy, 100.0, 1e-9);  // x87 may round the means
   EXPECT_TRUE(contains(annotation.pgn, "accuracy 67%")) << annotation.pgn;
 }
 
@@ -467,7 +500,7 @@ TEST(Review, NamesTheOpeningAndLeavesItsBookMovesUnjudged) {
   const std::string& json = annotation.json;
   EXPECT_TRUE(contains(json, "{\"opening\":" + name + ",\"positions\":")) << json;
   EXPECT_TRUE(contains(json, "\"san\":\"e5\",")) << json;
-  EXPECT_TRUE(contains(json, "\"betterLine\":[],\"book\":" + name + "}")) << json;
+  EXPECT_TRUE(contains(json, "\"goodText\":null,\"book\":" + name + "}")) << json;
   EXPECT_TRUE(contains(json, "\"book\":null}")) << json;
   EXPECT_TRUE(contains(json, "\"accuracy\":100.0,\"bookMoves\":8}")) << json;
   EXPECT_TRUE(contains(gameJson(loads[0]), "\"opening\":" + name)) << gameJson(loads[0]);
@@ -721,9 +754,35 @@ TEST(ReviewTool, WritesTheSameGamesInTheSameOrderWithJobsAndWithParallel) {
             "vell-tool review: game 3, line 36: move 2. Ke3 matches no legal move; skipped\n");
   EXPECT_EQ(commandOutput(toolCommand("review --jobs 2 " + limit + input + " 2>/dev/null")), one);
   EXPECT_EQ(commandOutput("parallel --pipe --recstart '[Event ' -N 1 --keep-order -j 2 " +
-                          toolCommand("review " + limit + "-") + " < " + input +
-                          " 2>/dev/null"),
+                          toolCommand("review " + limit + "-") + " < " + input + " 2>/dev/null"),
             one);
+}
+
+// --json writes each reviewed game as one line of JSON, on standard output or
+// in -o's file, the reasons of its marked moves with it.
+TEST(ReviewTool, WritesEachGameAsOneLineOfJson) {
+  const std::string input = testing::TempDir() + "review-json.pgn";
+  std::ofstream(input) << "[Event \"A\"]\n\n1. e4 e5 2. Nf3 Nc6 3. d4 exd4 4. Qxd4 Nxd4 0-1\n\n"
+                          "[Event \"B\"]\n\n1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0\n";
+  const ToolRun run = runTool("review --depth 6 --json " + input);
+  EXPECT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.lines.size(), 2u);
+  for (size_t i = 0; i < run.lines.size(); ++i) {
+    const std::string& line = run.lines[i];
+    EXPECT_TRUE(
+        startsWith(line, "{\"game\":{\"number\":" + std::to_string(i + 1) + ",\"ok\":true,"))
+        << line;
+    EXPECT_NE(line.find("]},\"opening\":"), std::string::npos) << line;
+    EXPECT_NE(line.find(",\"positions\":[{\"index\":0,"), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '}');
+  }
+  EXPECT_NE(run.lines[0].find("\"reason\":\"losesMaterial\""), std::string::npos);
+  EXPECT_NE(run.lines[1].find("\"reason\":\"allowsMate\",\"tactic\":null,\"mateIn\":1,"),
+            std::string::npos)
+      << run.lines[1];
+  const std::string output = testing::TempDir() + "review-json.jsonl";
+  EXPECT_EQ(runTool("review --depth 6 --json -o " + output + " " + input).exitCode, 0);
+  EXPECT_EQ(splitLines(fileText(output)), run.lines);
 }
 
 TEST(ReviewTool, HelpGoesToStandardOutput) {

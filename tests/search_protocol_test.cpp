@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cputime.h"
+#include "partialline.h"
 #include "processes.h"
 
 namespace {
@@ -64,6 +64,20 @@ TEST_P(Search, NodeLimitEndsAtTheFirstCheckPastIt) {
   const long long searched = field(lines[0], "nodes");
   EXPECT_GT(searched, 10000);
   EXPECT_LE(searched, 10240);
+}
+
+// A depth or node limit sent with a clock or a move time ends by the time too,
+// as a GUI that caps the depth of a timed game needs; alone, it knows no time.
+// Each of these would search for minutes to its cap.
+TEST_P(Search, DepthOrNodeLimitWithATimeEndsByTheTime) {
+  for (const char* go : {"go depth 60 wtime 500 btime 500", "go depth 60 movetime 100",
+                         "go nodes 4000000000 movetime 100", "go nodes 4000000000 wtime 300 btime 300"}) {
+    const auto lines = session(GetParam(), std::string("position startpos\n") + go + "\n");
+    ASSERT_GE(lines.size(), 2u) << go;
+    const std::string& result = lines[lines.size() - 2];
+    EXPECT_LT(field(result, "depth"), 60) << go << ": " << result;
+    EXPECT_LT(field(result, "nodes"), 4000000000LL) << go << ": " << result;
+  }
 }
 
 TEST_P(Search, UltrafastPrintsOnlyTheResult) {
@@ -162,9 +176,11 @@ TEST_P(Search, FindsForcedMates) {
 TEST_P(Search, InfiniteAnswersOnlyAfterStop) {
   EngineSession engine(GetParam());
   engine.send("position startpos\ngo infinite\n");
-  auto early = engine.readFor(700);
+  std::vector<std::string> early;
+  EXPECT_TRUE(engine.readUntil("info currmove ", early, Patience))
+      << "an infinite search reports its root moves";
+  for (const std::string& line : engine.readFor(700)) early.push_back(line);
   EXPECT_EQ(countPrefix(early, "bestmove"), 0);
-  EXPECT_GE(countPrefix(early, "info currmove "), 1) << "an infinite search reports its root moves";
   engine.send("go depth 1\nisready\nstop\n");  // a second go is ignored
   auto lines = searchLines(engine);
   EXPECT_EQ(countPrefix(lines, "readyok"), 1);
@@ -188,14 +204,16 @@ TEST_P(Search, AnalysisThatEndsByItselfWaitsForStop) {
   ASSERT_TRUE(engine.sendAndSync(std::string(MateInTwo) + "\n", Patience));
   engine.send("go infinite\n");
   std::vector<std::string> lines;
-  ASSERT_TRUE(engine.readUntil("info depth 1 seldepth 1 ", lines, Patience)) << engine.transcript();
-  for (const std::string& line : engine.readFor(1000)) lines.push_back(line);
-  EXPECT_EQ(countPrefix(lines, "bestmove"), 0);
-  // The iteration that found the mate, then the final line repeating it.
-  ASSERT_GE(lines.size(), 2u);
-  const std::string& final = lines.back();
-  EXPECT_NE(final.find(" score mate 2 "), std::string::npos) << final;
-  EXPECT_EQ(field(final, "depth"), field(lines[lines.size() - 2], "depth"));
+  // The iteration that found the mate, then the final line repeating it word for
+  // word; then nothing until "stop".
+  auto finalLineShown = [&lines] {
+    const size_t n = lines.size();
+    return n >= 2 && lines[n - 1] == lines[n - 2];
+  };
+  while (!finalLineShown())
+    ASSERT_TRUE(engine.readUntil("info depth ", lines, Patience)) << engine.transcript();
+  EXPECT_NE(lines.back().find(" score mate 2 "), std::string::npos) << lines.back();
+  EXPECT_TRUE(engine.readFor(300).empty()) << engine.transcript();
   ASSERT_TRUE(engine.sendAndSync("ucinewgame\n", 5000)) << "isready is answered during the wait";
   engine.send("stop\n");
   lines = searchLines(engine);
@@ -252,9 +270,10 @@ TEST_P(Search, PonderSearchThatEndsByItselfWaits) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
   engine.send("go ponder depth 2\n");
-  auto shown = engine.readFor(500);
+  std::vector<std::string> shown;
+  ASSERT_TRUE(engine.readUntil("info depth 2 ", shown, Patience)) << engine.transcript();
+  for (const std::string& line : engine.readFor(300)) shown.push_back(line);
   ASSERT_EQ(shown.size(), 1u) << "the final line, and not the answer";
-  EXPECT_TRUE(startsWith(shown[0], "info depth 2 ")) << shown[0];
   ASSERT_TRUE(engine.sendAndSync("", 5000)) << "isready is answered during the wait";
   engine.send("stop\n");
   auto lines = searchLines(engine);
@@ -264,29 +283,39 @@ TEST_P(Search, PonderSearchThatEndsByItselfWaits) {
   lines = searchLines(engine);
   EXPECT_EQ(countPrefix(lines, "info depth 2 "), 1);
   engine.send("go ponder depth 2\n");
-  EXPECT_EQ(engine.readFor(300).size(), 1u);
+  shown.clear();
+  EXPECT_TRUE(engine.readUntil("info depth 2 ", shown, Patience)) << engine.transcript();
+  EXPECT_EQ(shown.size() + engine.readFor(300).size(), 1u);
   engine.send("quit\n");
   EXPECT_EQ(engine.waitForExit(Patience), 0);
   EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove"), 2);
 }
 
 // The speed of the last line counts from the start of the search, not from the
-// "ponderhit" that restarted the clock.
+// "ponderhit" that restarted the clock. Both sides of the comparison are the
+// engine's own: the time its status lines give while it ponders, and the nodes
+// and speed of its last line; so the test holds however busy the machine is.
 TEST_P(Search, SpeedAfterPonderhitCountsTheWholeSearch) {
-  constexpr int PonderMs = 500;
+  constexpr long long PonderMs = 300;  // of the engine's clock, before "ponderhit"
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
   engine.send("go ponder wtime 100000 btime 100000\n");
-  EXPECT_EQ(countPrefix(engine.readFor(PonderMs), "bestmove"), 0);
+  long long pondered = 0;
+  std::vector<std::string> lines;
+  while (pondered < PonderMs) {
+    ASSERT_TRUE(engine.readUntil("info nodes ", lines, Patience)) << engine.transcript();
+    pondered = field(lines.back(), "time");
+  }
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0);
   engine.send("ponderhit\n");
-  auto lines = searchLines(engine);
+  lines = searchLines(engine);
   ASSERT_GE(lines.size(), 2u);
   const std::string& result = lines[lines.size() - 2];
   const long long nps = field(result, "nps"), searched = field(result, "nodes");
   EXPECT_GT(nps, 0) << result;
-  // The engine's clock starts a little after the test sends "go"; 100 ms of
-  // slack keeps a busy machine from failing the test.
-  EXPECT_LE(nps * (PonderMs - 100) / 1000, searched) << result;
+  // At least PonderMs have passed since the start: counted from "ponderhit",
+  // the speed would come out far higher.
+  EXPECT_LE(nps * PonderMs, searched * 1000 + searched * 10) << result;
 }
 
 TEST_P(Search, QuitDuringASearchPrintsNoAnswer) {
@@ -338,26 +367,11 @@ TEST_P(Search, EndOfInputStopsEverySearch) {
 }
 
 // A GUI may write a command and its line end separately. Meanwhile the search
-// goes on at its pace, and the command is answered once its end arrives.
+// goes on by itself, and the command is answered once its end arrives.
 TEST_P(Search, APartialLineDoesNotStallTheSearch) {
-  constexpr int PartialMs = 500;
   EngineSession engine(GetParam());
-  ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
-  engine.send("go movetime 2000\n");
-  engine.readFor(300);
-  engine.send("isr");
-  const int64_t before = processTreeCpuMillis(engine.pid());
-  engine.readFor(PartialMs);
-  const int64_t worked = processTreeCpuMillis(engine.pid()) - before;
-  const auto completed = std::chrono::steady_clock::now();
-  engine.send("eady\n");
-  std::vector<std::string> lines;
-  ASSERT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
-  EXPECT_LT(millisSince(completed), 500);
-  EXPECT_EQ(countPrefix(lines, "bestmove"), 0) << "readyok comes during the search";
-  // A stalled engine waits in a read and uses no processor time at all.
-  EXPECT_GT(worked, PartialMs / 5) << "the search went on while the line was incomplete";
-  searchLines(engine);
+  ASSERT_TRUE(engine.sendAndSync("", Patience));
+  expectPartialLineDoesNotStall(engine, "\n", Patience);
 }
 
 TEST_P(Search, ClockSearchAnswersWithinTheClock) {
@@ -404,7 +418,9 @@ TEST_P(Search, PositionsWithoutMovesAnswerAtOnce) {
     EXPECT_EQ(lines[1], "bestmove 0000 ");
   }
   engine.send("go infinite\n");
-  EXPECT_EQ(engine.readFor(300).size(), 1u) << "the line, and the answer waits";
+  std::vector<std::string> shown;
+  EXPECT_TRUE(engine.readUntil("info depth 0 ", shown, Patience)) << engine.transcript();
+  EXPECT_EQ(shown.size() + engine.readFor(300).size(), 1u) << "the line, and the answer waits";
   engine.send("stop\n");
   EXPECT_EQ(searchLines(engine).size(), 1u);
 }
@@ -415,7 +431,9 @@ TEST_P(Search, HashfullShowsTheTablesFill) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("setoption name Hash value 1\nposition startpos\n", Patience));
   engine.send("go infinite\n");
-  auto lines = engine.readFor(1500);
+  // Ten iterations write far more than a thousandth of a 1 MB table.
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("info depth 10 ", lines, Patience)) << engine.transcript();
   engine.send("stop\n");
   for (const std::string& line : searchLines(engine)) lines.push_back(line);
   long long hashfull = -1;

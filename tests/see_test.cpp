@@ -51,6 +51,12 @@ TEST(See, ExchangeValues) {
       // recapture worth taking and the result negative.
       {"capture promotion valued as a pawn capture", "r3k3/1P6/1n6/8/8/8/8/4K3 w - - 0 1", B7, A8,
        WhiteQueen, 500},
+      // The line through the mover's square opens for the recapture.
+      {"pawn push uncovers a rook behind it", "4k3/8/8/4P3/8/8/7K/4r3 w - - 0 1", E5, E6,
+       MoveKindNormal, -100},
+      // A recapturer worth exactly what the first capture gained is answered.
+      {"queen takes rook, the rooks trade after", "3rk3/8/8/3r3R/8/8/8/3QK3 w - - 0 1", D1, D5,
+       MoveKindNormal, 0},
       {"black side: pawn takes defended rook", "4k3/8/8/3p4/4R3/5P2/8/4K3 b - - 0 1", D5, E4,
        MoveKindNormal, 500},
   };

@@ -100,6 +100,7 @@ struct RefusalCase {
 constexpr RefusalCase Refusals[] = {
     {"--rounds 0", "bad value for --rounds"},
     {"--threads 1,,2", "bad value for --threads"},
+    {"--perft-depth 9", "bad value for --perft-depth"},
     {"--depth vell=12,fish=9", "bad value for --depth"},
     {"--frobnicate 3", "unknown option --frobnicate"},
     {"--only memory,speed", "no part named speed"},

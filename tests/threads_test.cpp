@@ -4,15 +4,13 @@
 // and idle helpers sleep.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "answers.h"
-#include "cputime.h"
 #include "processes.h"
+#include "threadstates.h"
 
 namespace {
 
@@ -183,15 +181,25 @@ TEST(EnginesThreads, NodeLimitHoldsForEveryThreadFromTheStart) {
   EXPECT_LE(reportedNodes(lines), 4096) << engine.transcript();
 }
 
-// Helpers sleep while the engine waits for a command: no processor time at all.
+// Helpers sleep while the engine waits for a command: once the answer is out,
+// every helper and the main thread are asleep, and not one of them is switched
+// in for a second. A helper that spins or polls would be running or would wake.
+// The threads a sanitizer's runtime starts do not count: only the main thread
+// and the helpers, which name themselves.
 TEST(EnginesThreads, IdleHelpersSleep) {
   EngineSession engine(enginePaths().front());
   ASSERT_TRUE(engine.sendAndSync(std::string(FourThreads) + "position startpos\ngo depth 6\n", Patience));
   std::vector<std::string> lines;
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
-  const int64_t before = processTreeCpuMillis(engine.pid());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  EXPECT_LE(processTreeCpuMillis(engine.pid()) - before, 50);
+  int helpers = 0;
+  for (const auto& entry : threadActivity(engine.pid())) helpers += entry.second.name == "vell helper";
+  EXPECT_EQ(helpers, 3);
+  const int pid = engine.pid();
+  std::string why;
+  EXPECT_TRUE(threadsSleepThrough(
+      pid, [pid](int tid, const ThreadActivity& thread) { return tid == pid || thread.name == "vell helper"; },
+      1000, Patience, why))
+      << why;
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ TEST(ParseGo, MalformedNumbersReadAsZeroOrSaturate) {
       {"go depth", 0, 0, 0},
       {"go depth x5 nodes", 0, 0, 0},
       {"go depth -3 nodes -1", -3, -1, 0},
-      {"go depth 99999 wtime 99999999999999999999999", 32767, 0, INT64_MAX},
-      {"go depth -99999 wtime -99999999999999999999999", -32768, 0, -INT64_MAX},
+      // Clock values are held within some 30,000 years, so that no budget overflows.
+      {"go depth 99999 wtime 99999999999999999999999", 32767, 0, 1000000000000000},
+      {"go depth -99999 wtime -99999999999999999999999", -32768, 0, -1000000000000000},
       {"go depth  7", 7, 0, 0},
   };
   for (const Case& c : cases) {
@@ -47,6 +48,10 @@ TEST(ParseGo, MalformedNumbersReadAsZeroOrSaturate) {
     EXPECT_EQ(l.nodeLimit, c.nodes) << c.line;
     EXPECT_EQ(l.wtime, c.wtime) << c.line;
   }
+  // A move time is held to 32 bits rather than wrapped round.
+  EXPECT_EQ(parseGo("go movetime 2147483648").movetime, INT32_MAX);
+  EXPECT_EQ(parseGo("go movetime 99999999999999999999").movetime, INT32_MAX);
+  EXPECT_EQ(parseGo("go movetime -99999999999").movetime, INT32_MIN);
 }
 
 TEST(SearchModeChoice, FirstApplicableLimitWins) {
@@ -146,10 +151,47 @@ TEST(CheckTime, EndsTheSearchAtItsLimits) {
       {"go wtime 40 winc 100000", 4, 0, 5, true},      // less left than the margin
       {"go ponder wtime 1000", 4, 0, 100000, false},   // pondering has no clock
       {"go movetime 50", 4, 0, 100, true},
+      {"go movetime 2147483648", 4, 0, 100000, false},  // no wrap to a negative time
+      {"go wtime -99999999999999999999", 4, 0, 0, true},  // out of time, and no overflow
+      // A depth or node limit alone knows no time; sent with a clock or a move
+      // time, it ends by whichever comes first.
+      {"go depth 30", 4, 0, 100000, false},
+      {"go nodes 100000000", 4, 0, 100000, false},
+      {"go depth 30 wtime 500 btime 500", 4, 0, 5, false},
+      {"go depth 30 wtime 500 btime 500", 4, 0, 200, true},  // past the hard limit of 125 ms
+      {"go depth 5 wtime 500 btime 500", 12, 0, 0, true},
+      {"go depth 30 btime 500", 4, 0, 100000, false},  // White moves: not its clock
+      {"go nodes 100000000 movetime 100", 4, 0, 5, false},
+      {"go nodes 100000000 movetime 100", 4, 0, 150, true},
+      {"go nodes 10000 movetime 100", 6, 10240, 0, true},
+      {"go depth 30 movetime 100 wtime 60000", 4, 0, 150, true},  // the move time rules, as alone
+      {"go infinite depth 30 wtime 500", 4, 0, 100000, false},    // an analysis waits for stop
+      {"go ponder depth 30 wtime 500", 4, 0, 100000, false},      // pondering has no clock
   };
   for (const Case& c : cases) {
     prepareCheck(c.go, c.depth, c.nodes, c.elapsedMs);
     EXPECT_EQ(checkEnds(), c.ends) << c.go << " at depth " << c.depth;
+  }
+}
+
+// The helpers watch the same time as the main thread: none for a depth or node
+// limit alone, the move time's or the clock's when the line sends one.
+TEST(CheckTime, HelpersShareTheTimeOfADepthOrNodeLimit) {
+  struct Case {
+    const char* go;
+    bool deadline;
+  };
+  const Case cases[] = {
+      {"go depth 30", false},
+      {"go nodes 100000000", false},
+      {"go depth 30 wtime 500 btime 500", true},
+      {"go nodes 100000000 movetime 100", true},
+      {"go movetime 100", true},
+      {"go infinite", false},
+  };
+  for (const Case& c : cases) {
+    prepareCheck(c.go, 4, 0, 0);
+    EXPECT_EQ(sharedLimits().deadline != INT64_MAX, c.deadline) << c.go;
   }
 }
 

@@ -50,6 +50,23 @@ constexpr const char* Games = R"pgn([White "Vell"]
 1. d4 {+0.10/5 0.01s} 1... d5 {+0.12/5 0.01s} *
 )pgn";
 
+// Only a plain decimal is a score: "+nan", "+inf", "+1e308", hexadecimal and a
+// score past any engine's are none, and leave the fit untouched.
+TEST(WdlSamples, ReadsOnlyPlainScores) {
+  const std::string games = R"pgn([White "Vell"]
+[Black "Other"]
+[Result "1-0"]
+
+1. e4 {+nan/9 0.10s} e5 2. Nf3 {+inf/9 0.10s} Nc6 3. Bb5 {+1e308/9 0.10s} a6
+4. Ba4 {+0x10/9 0.10s} Nf6 5. O-O {+99999.00/9 0.10s} Be7 6. Re1 {-0.25/9 0.10s} 1-0
+)pgn";
+  SampleCounts counts;
+  const std::vector<WdlSample> samples = readSamples(games, "Vell", counts);
+  ASSERT_EQ(samples.size(), 1u);
+  EXPECT_EQ(samples[0].score, -25);
+  EXPECT_EQ(counts.unscored, 5);
+}
+
 TEST(WdlSamples, ReadsOnlyThePlayersScoredMoves) {
   SampleCounts counts;
   const std::vector<WdlSample> samples = readSamples(Games, "Vell", counts);

@@ -26,11 +26,12 @@ int usage() {
       "usage: vell-tool perft <FEN|startpos> <depth>\n"
       "       vell-tool divide <FEN|startpos> <depth>\n"
       "       vell-tool eval <FEN|startpos>\n"
-      "       vell-tool pgncheck <file.pgn>\n"
+      "       vell-tool pgncheck <file.pgn | ->\n"
       "       vell-tool bench [depth [threads]]\n"
       "       vell-tool match --engine cmd=COMMAND ... --engine cmd=COMMAND ... [options]\n"
       "                       (vell-tool match --help lists the options)\n"
-      "       vell-tool review [--movetime MS | --depth N | --nodes N] [-o FILE] <file.pgn | ->\n"
+      "       vell-tool review [--movetime MS | --depth N | --nodes N] [--jobs N] [-o FILE]\n"
+      "                        <file.pgn | ->   (vell-tool review --help lists the options)\n"
       "       vell-tool speed [options]   (vell-tool speed --help lists them)\n"
       "       vell-tool wdl [--player NAME] [--by none|material|move] <games.pgn>...\n");
   return 2;

@@ -14,6 +14,13 @@
 #define VELL_HARDWARE_POPCOUNT 0
 #endif
 
+// 1 where the build carries its hottest population counts a second time, compiled
+// for processors with the population-count instruction, and chooses the form at
+// start-up: the 64-bit builds, which must also run on the first x86-64 processors.
+#ifndef VELL_POPCOUNT_CHOSEN_AT_STARTUP
+#define VELL_POPCOUNT_CHOSEN_AT_STARTUP 0
+#endif
+
 // Most threads a search may use; 1 where the build runs on one thread only.
 #ifndef VELL_MAX_THREADS
 #define VELL_MAX_THREADS 256
@@ -53,3 +60,17 @@ inline constexpr const char* ThreadsDeclaration =
 
 // True when popCount uses the processor's population-count instruction.
 inline constexpr bool HardwarePopCount = VELL_HARDWARE_POPCOUNT != 0;
+
+// True when the build carries a second form of its hottest population counts.
+inline constexpr bool PopCountChosenAtStartup = VELL_POPCOUNT_CHOSEN_AT_STARTUP != 0;
+
+// Marks a function to be compiled for processors with the population-count
+// instruction, into which popCount's bit arithmetic then turns; and whether the
+// processor running the build has it.
+#if VELL_POPCOUNT_CHOSEN_AT_STARTUP
+#define VELL_WITH_POPCOUNT_INSTRUCTION [[gnu::target("popcnt")]]
+inline bool processorHasPopCount() { return __builtin_cpu_supports("popcnt"); }
+#else
+#define VELL_WITH_POPCOUNT_INSTRUCTION
+inline bool processorHasPopCount() { return false; }
+#endif

@@ -4,6 +4,15 @@
 
 #include "board/types.h"
 
+// Where the side to move would give check, found once per node: the squares from
+// which a piece of each type (indexed by PieceType, 0 unused) attacks the enemy
+// king on the board as it stands, and the own pieces that stand alone between an
+// own slider and that king, so that leaving the line uncovers a check.
+struct CheckSquares {
+  Bitboard byType[8];
+  Bitboard discoverers;
+};
+
 struct PlyRecord {
   int inCheck;          // 1 when the side to move is in check at this node
   Bitboard pinned;      // pinned pieces of the side to move
@@ -11,4 +20,5 @@ struct PlyRecord {
   Move killer1;         // newest quiet move that cut off at this ply
   Move killer2;         // the killer1 before it
   int lastTacticalTo;   // destination of the latest tactical move tried here; 64 = none
+  CheckSquares checks;  // the checks the side to move can give here
 };

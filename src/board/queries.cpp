@@ -16,6 +16,21 @@ inline Bitboard straightSliders(const Position& pos, Colour c) {
   return pos.pieces[WhiteRook + c] | pos.pieces[WhiteQueen + c];
 }
 
+// Pieces of either colour that stand alone between s and a slider of colour c
+// that would see s on an empty board: a pin when s holds their king, a
+// discovered check when it holds the other king.
+Bitboard piecesAloneBetween(const Position& pos, Square s, Colour c) {
+  Bitboard snipers = (bishopAttacks(s, 0) & diagonalSliders(pos, c)) |
+                     (rookAttacks(s, 0) & straightSliders(pos, c));
+  const Bitboard occ = occupancy(pos);
+  Bitboard alone = 0;
+  while (snipers) {
+    const Bitboard between = Between[s][popLowest(snipers)] & occ;
+    if (between && !(between & (between - 1))) alone |= between;
+  }
+  return alone;
+}
+
 // Plays m, asks whether the mover's own king (OwnKing) or the opponent's king
 // is attacked, and takes m back.
 template <bool OwnKing>
@@ -161,19 +176,23 @@ Bitboard sliderAttackersOf(const Position& pos, Bitboard occ, Square s, Colour c
 }
 
 Bitboard pinnedPieces(const Position& pos, Colour c) {
-  const Square k = pos.kingSquare[c];
-  const Colour them = opposite(c);
-  // Enemy sliders that would see the king on an empty board; a piece of ours
-  // that stands alone between one of them and the king is pinned.
-  Bitboard snipers = (bishopAttacks(k, 0) & diagonalSliders(pos, them)) |
-                     (rookAttacks(k, 0) & straightSliders(pos, them));
+  return piecesAloneBetween(pos, pos.kingSquare[c], opposite(c)) & pos.pieces[c];
+}
+
+void findCheckSquares(const Position& pos, CheckSquares& checks) {
+  const Colour us = Colour(pos.sideToMove), them = opposite(us);
+  const Square king = pos.kingSquare[them];
   const Bitboard occ = occupancy(pos);
-  Bitboard pinned = 0;
-  while (snipers) {
-    const Bitboard between = Between[k][popLowest(snipers)] & occ;
-    if (between && !(between & (between - 1))) pinned |= between & pos.pieces[c];
-  }
-  return pinned;
+  const Bitboard diagonal = bishopAttacks(king, occ), straight = rookAttacks(king, occ);
+  // A king never checks, but its entry answers as the attack sets would.
+  checks.byType[0] = 0;
+  checks.byType[Pawn] = PawnAttacks[them][king];
+  checks.byType[Knight] = KnightAttacks[king];
+  checks.byType[LightBishop] = checks.byType[DarkBishop] = diagonal;
+  checks.byType[Rook] = straight;
+  checks.byType[Queen] = diagonal | straight;
+  checks.byType[King] = KingAttacks[king];
+  checks.discoverers = piecesAloneBetween(pos, king, us) & pos.pieces[us];
 }
 
 bool isLegalFullTest(Position& pos, Move m) {
@@ -188,21 +207,17 @@ bool isLegalFullTest(Position& pos, Move m) {
   return LineThrough[king][to] == LineThrough[king][from];
 }
 
-bool givesCheck(Position& pos, Move m) {
+bool givesCheck(Position& pos, Move m, const CheckSquares& checks) {
   const Square from = moveFrom(m), to = moveTo(m);
-  const Colour us = Colour(pos.sideToMove), them = opposite(us);
-  const Bitboard occ = occupancy(pos);
   switch (moveKind(m)) {
     case MoveKindNormal:
     case MoveKindDoublePush: {
-      if (pieceAttacks(pos.board[from], to, occ) & pos.pieces[WhiteKing + them]) return true;
-      // The side to move gives no check yet, so only a line through from can
-      // open onto the king: without an own slider on it there is none.
-      const Square king = pos.kingSquare[them];
-      const Bitboard diagonal = diagonalSliders(pos, us), straight = straightSliders(pos, us);
-      if (!(LineThrough[king][from] & (diagonal | straight))) return false;
-      const Bitboard after = (occ ^ SquareBit[from]) | SquareBit[to];
-      return (bishopAttacks(king, after) & diagonal) || (rookAttacks(king, after) & straight);
+      if (checks.byType[typeOf(pos.board[from])] & SquareBit[to]) return true;
+      // The side to move gives no check yet, so only the line from the enemy
+      // king through from can open, and it stays shut when the piece moves
+      // along it.
+      const Square king = pos.kingSquare[pos.sideToMove ^ 1];
+      return (checks.discoverers & SquareBit[from]) && !(LineThrough[king][from] & SquareBit[to]);
     }
     case MoveKindCastle: {
       // Only the rook can give check: the king leaves and lands on its back
@@ -212,7 +227,7 @@ bool givesCheck(Position& pos, Move m) {
       if (index < 0) return false;
       const CastlingRow& row = CastlingRows[index];
       const CastlingPath& path = pos.castling[index];
-      const Bitboard after = (occ ^ SquareBit[path.kingFrom] ^ SquareBit[path.rookFrom]) |
+      const Bitboard after = (occupancy(pos) ^ SquareBit[path.kingFrom] ^ SquareBit[path.rookFrom]) |
                              SquareBit[row.kingTo] | SquareBit[row.rookTo];
       return (rookAttacks(row.rookTo, after) & pos.pieces[pieceCode(King, opposite(row.colour))]) !=
              0;
@@ -220,6 +235,12 @@ bool givesCheck(Position& pos, Move m) {
     default:
       return kingAttackedAfter<false>(pos, m);
   }
+}
+
+bool givesCheck(Position& pos, Move m) {
+  CheckSquares checks;
+  findCheckSquares(pos, checks);
+  return givesCheck(pos, m, checks);
 }
 
 bool isPseudoLegal(const Position& pos, Move m) { return PseudoLegalFns[pos.sideToMove](pos, m); }

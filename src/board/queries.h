@@ -10,9 +10,14 @@ Bitboard attackersOf(const Position& pos, Square s, Colour c);
 Bitboard sliderAttackersOf(const Position& pos, Bitboard occ, Square s, Colour c);
 Bitboard pinnedPieces(const Position& pos, Colour c);
 
+// The checks the side to move can give at pos.
+void findCheckSquares(const Position& pos, CheckSquares& checks);
+
 // These make and take back the move in some cases, hence the non-const position;
 // they always leave it as they found it. isLegal reads inCheck and pinned from
-// pos.plyRecord, which the caller fills for the position first.
+// pos.plyRecord, which the caller fills for the position first. givesCheck takes
+// the node's check squares, or finds them itself; m must be legal.
+bool givesCheck(Position& pos, Move m, const CheckSquares& checks);
 bool givesCheck(Position& pos, Move m);
 // isLegal for the moves its quick test leaves open: any move in check, en
 // passant, king moves and moves of pinned pieces.

@@ -146,11 +146,13 @@ void scoreActivity(const Position& pos, PieceState& st, TermSink<Trace>& sink, B
                    PackedScore mobility, int zoneWeight) {
   constexpr Colour Them = opposite(Us);
   addTerm<Us>(sink, TermMobility, mobility * popCount(attacks & st.area[Us]));
-  if (attacks & st.kingZone[Them]) {
-    ++st.zoneAttackers[Us];
-    st.zoneWeight[Us] += zoneWeight;
-  }
-  if (attacks & pos.pieces[code<Them>(Pawn)]) addTerm<Us>(sink, TermPawnAttacks, AttacksEnemyPawn);
+  // Counted as 0 or 1 rather than branched on: which pieces touch the king zone
+  // or an enemy pawn varies too much from one evaluation to the next to predict.
+  const int touchesZone = (attacks & st.kingZone[Them]) != 0;
+  st.zoneAttackers[Us] += touchesZone;
+  st.zoneWeight[Us] += touchesZone * zoneWeight;
+  const int attacksPawn = (attacks & pos.pieces[code<Them>(Pawn)]) != 0;
+  addTerm<Us>(sink, TermPawnAttacks, AttacksEnemyPawn * attacksPawn);
   st.attackedBy[Us] |= attacks;
 }
 
@@ -370,11 +372,33 @@ PackedScore scorePieces(const Position& pos, const MaterialEntry& material, cons
   return sink.total;
 }
 
+// The piece terms, where most of the engine's population counts are, in two
+// compiled forms: for any processor, and for one with the population-count
+// instruction. Each has every step inlined, so that the instruction reaches
+// them all.
+[[gnu::flatten]] PackedScore scorePiecesPortably(const Position& pos,
+                                                 const MaterialEntry& material,
+                                                 const PawnEntry& pawns) {
+  return scorePieces<false>(pos, material, pawns, nullptr);
+}
+
+VELL_WITH_POPCOUNT_INSTRUCTION [[gnu::flatten]] PackedScore scorePiecesWithPopCount(
+    const Position& pos, const MaterialEntry& material, const PawnEntry& pawns) {
+  return scorePieces<false>(pos, material, pawns, nullptr);
+}
+
+using PieceScorer = PackedScore (*)(const Position&, const MaterialEntry&, const PawnEntry&);
+PieceScorer pieceScorer = scorePiecesPortably;
+
 }  // namespace
+
+void usePopCountInstruction(bool use) {
+  pieceScorer = use && PopCountChosenAtStartup ? scorePiecesWithPopCount : scorePiecesPortably;
+}
 
 PackedScore evaluatePieces(const Position& pos, const MaterialEntry& material,
                            const PawnEntry& pawns) {
-  return scorePieces<false>(pos, material, pawns, nullptr);
+  return pieceScorer(pos, material, pawns);
 }
 
 PackedScore evaluatePieces(const Position& pos, const MaterialEntry& material,

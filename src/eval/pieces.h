@@ -33,8 +33,14 @@ struct PieceTrace {
 };
 
 // Sum of all piece terms, White's point of view. With a trace, also records
-// each term group; the trace must start zeroed.
+// each term group; the trace must start zeroed. Without one, the terms come from
+// the compiled form that usePopCountInstruction chose.
 PackedScore evaluatePieces(const Position& pos, const MaterialEntry& material,
                            const PawnEntry& pawns);
 PackedScore evaluatePieces(const Position& pos, const MaterialEntry& material,
                            const PawnEntry& pawns, PieceTrace& trace);
+
+// Chooses the form of the piece terms compiled for processors with the
+// population-count instruction, where the build has one (start-up passes
+// processorHasPopCount()), or the form for any processor. Both give the same terms.
+void usePopCountInstruction(bool use);

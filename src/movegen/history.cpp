@@ -6,5 +6,5 @@ void orderByHistory(MoveList& list, int first, const Position& pos, const Histor
     const Move m = list.moves[i];
     list.scores[i] = int16_t(history[pos.board[moveFrom(m)]][moveTo(m)]);
   }
-  sortMoveList(list);
+  sortLongMoveList(list);
 }

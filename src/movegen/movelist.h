@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 
 #include "board/types.h"
 
@@ -47,5 +48,29 @@ inline void sortMoveList(MoveList& list) {
     }
     list.moves[j] = move;
     list.scores[j] = score;
+  }
+}
+
+// The same order as sortMoveList, for long lists: each entry is packed into one
+// 32-bit key, the score above the move, so that the insertion sort shifts one
+// array instead of two, and a key above every other stands before the first so
+// that the shifting needs no bound test. A key is below score * 65536 exactly
+// when its own score is lower than score, which keeps the sort stable.
+inline void sortLongMoveList(MoveList& list) {
+  const int count = list.count;
+  int32_t keys[MaxMoves + 1];
+  keys[0] = INT32_MAX;
+  for (int i = 0; i < count; ++i) keys[i + 1] = int32_t(list.scores[i]) * 65536 + list.moves[i];
+  for (int i = 2; i <= count; ++i) {
+    const int32_t key = keys[i];
+    const int32_t scoreFloor = key & ~0xFFFF;
+    int j = i;
+    for (; keys[j - 1] < scoreFloor; --j) keys[j] = keys[j - 1];
+    keys[j] = key;
+  }
+  for (int i = 0; i < count; ++i) {
+    const int32_t key = keys[i + 1];
+    list.moves[i] = Move(key & 0xFFFF);
+    list.scores[i] = int16_t((key & ~0xFFFF) / 65536);
   }
 }

@@ -76,6 +76,7 @@ void enterNode(SearchContext& ctx, int ply, int inCheck, Move hashMove) {
 void startMainNode(SearchContext& ctx, MovePicker& picker, int ply, int inCheck, Move hashMove,
                    int seeQuiets) {
   enterNode(ctx, ply, inCheck, hashMove);
+  findCheckSquares(ctx.pos, ctx.stack[ply].checks);
   ctx.stack[ply].lastTacticalTo = NoSquare;
   startMovePicker(picker, ctx.pos, ctx.history, seeQuiets);
 }

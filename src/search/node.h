@@ -146,7 +146,7 @@ int sideToMoveInCheck(const Position& pos);
 void enterNode(SearchContext& ctx, int ply, int inCheck, Move hashMove);
 
 // The set-up of a main-search node before its first move: the ply record, with
-// no tactical move tried yet, and the move picker.
+// its check squares and no tactical move tried yet, and the move picker.
 void startMainNode(SearchContext& ctx, MovePicker& picker, int ply, int inCheck, Move hashMove,
                    int seeQuiets);
 
@@ -161,7 +161,7 @@ struct MoveFacts {
 // destination, and works out its extension.
 inline MoveFacts examineMove(SearchContext& ctx, Move m, int ply, bool pvNode, TriedQuiets& tried) {
   MoveFacts facts;
-  facts.givesCheck = givesCheck(ctx.pos, m) ? 1 : 0;
+  facts.givesCheck = givesCheck(ctx.pos, m, ctx.stack[ply].checks) ? 1 : 0;
   facts.quiet = isQuietMove(ctx.pos, m);
   if (!facts.quiet)
     ctx.stack[ply].lastTacticalTo = moveTo(m);

@@ -58,26 +58,31 @@ Bitboard deltaTargets(const Position& pos, int eval, int beta, int& best) {
   return targets;
 }
 
-// The set-up of a node in check: its evasions, all legal, into list. False when
+// The set-up of a node in check: its check squares and its evasions, all legal, into list. False when
 // there are none (mate); a single reply raises qdepth.
 bool startEvasionNode(SearchContext& ctx, int ply, MoveList& list, int& qdepth) {
   enterNode(ctx, ply, 1, NoMove);
+  findCheckSquares(ctx.pos, ctx.stack[ply].checks);
   clearMoveList(list);
   GeneratorTables.evasions[ctx.pos.sideToMove](ctx.pos, list);
   if (list.count == 1) qdepth += SingleReplyBonus;
   return list.count > 0;
 }
 
-// Searches one move of a quiescence node and raises best and alpha; an open window
-// (Pv) also takes the move and the child's line into line. True on a beta
-// cut-off. A zero-window node has alpha = beta - 1, so any move that raises its
-// alpha cuts off. A known child check state saves the test after the move.
-template <bool Pv, bool ChildInCheckKnown>
-bool quiescenceMove(SearchContext& ctx, Move m, int& alpha, int beta, int qdepth, int ply,
+// Whether the legal move m of the node at ply gives check: the child's in-check state.
+int childInCheck(SearchContext& ctx, Move m, int ply) {
+  return givesCheck(ctx.pos, m, ctx.stack[ply].checks) ? 1 : 0;
+}
+
+// Searches move m, whose child has in-check state k, of a quiescence node and
+// raises best and alpha; an open window (Pv) also takes the move and the child's
+// line into line. True on a beta cut-off. A zero-window node has alpha = beta - 1,
+// so any move that raises its alpha cuts off.
+template <bool Pv>
+bool quiescenceMove(SearchContext& ctx, Move m, int k, int& alpha, int beta, int qdepth, int ply,
                     int& best, PvLine* line) {
   UndoRecord undo;
   makeMove(ctx.pos, undo, m);
-  const int k = ChildInCheckKnown ? 1 : sideToMoveInCheck(ctx.pos);
   PvLine child;
   child.count = 0;
   const int v = Pv ? -PvQSearch[k](ctx, -beta, -alpha, qdepth - 1, ply + 1, child)
@@ -105,9 +110,12 @@ int quiescence(SearchContext& ctx, int alpha, int beta, int qdepth, int ply, PvL
   if constexpr (InCheck) {
     // No standing pat in check: every evasion is searched.
     if (!startEvasionNode(ctx, ply, list, qdepth)) return ply - MateScore;
-    for (int i = 0; i < list.count; ++i)
-      if (quiescenceMove<Pv, false>(ctx, list.moves[i], alpha, beta, qdepth, ply, best, line))
+    for (int i = 0; i < list.count; ++i) {
+      const Move m = list.moves[i];
+      if (quiescenceMove<Pv>(ctx, m, childInCheck(ctx, m, ply), alpha, beta, qdepth, ply, best,
+                             line))
         return best;
+    }
     return best;
   } else {
     const int eval = staticEval(ctx);
@@ -118,11 +126,19 @@ int quiescence(SearchContext& ctx, int alpha, int beta, int qdepth, int ply, PvL
     const Bitboard targets = Pv ? AllSquares : deltaTargets(pos, eval, beta, best);
     clearMoveList(list);
     GeneratorTables.captures[pos.sideToMove](pos, list, targets);
+    // The check squares, which tell each child's check state, are found when the
+    // first capture is about to be searched: most nodes search none.
+    bool checksFound = false;
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
+      if (!isLegal(pos, m) || (!Pv && losesExchange(pos, m))) continue;
       prefetchEvaluation(ctx, keyAfterMove(pos, m));
-      if (isLegal(pos, m) && (Pv || !losesExchange(pos, m)) &&
-          quiescenceMove<Pv, false>(ctx, m, alpha, beta, qdepth, ply, best, line))
+      if (!checksFound) {
+        findCheckSquares(pos, ctx.stack[ply].checks);
+        checksFound = true;
+      }
+      if (quiescenceMove<Pv>(ctx, m, childInCheck(ctx, m, ply), alpha, beta, qdepth, ply, best,
+                             line))
         return best;
     }
     if (qdepth < 0) return best;
@@ -131,7 +147,7 @@ int quiescence(SearchContext& ctx, int alpha, int beta, int qdepth, int ply, PvL
     for (int i = 0; i < list.count; ++i) {
       const Move m = list.moves[i];
       if (isLegal(pos, m) && !losesExchange(pos, m) &&
-          quiescenceMove<Pv, true>(ctx, m, alpha, beta, qdepth, ply, best, line))
+          quiescenceMove<Pv>(ctx, m, 1, alpha, beta, qdepth, ply, best, line))
         return best;
     }
     return best;

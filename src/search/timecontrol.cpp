@@ -42,8 +42,7 @@ double clockBudget(int32_t ms) {
 
 // The move time less the overhead, scaled by factor, in seconds.
 double moveTimeShare(double factor) {
-  const int32_t movetime = int32_t(uint32_t(uint64_t(searchLimits.movetime)));
-  return (double(movetime) - double(timeBudget.overhead)) * factor / 1000.0;
+  return (double(searchLimits.movetime) - double(timeBudget.overhead)) * factor / 1000.0;
 }
 
 // The move time less the overhead: a ceiling, which the factor may only lower.
@@ -59,18 +58,31 @@ void noteInputEnded() {
   searchLimits.stopRequested = 1;
 }
 
+// The mode whose time rule holds: the search's own, but for a depth or node
+// limit the move time's or the clock's when the line gave one, as either would
+// choose alone (a GUI may cap the depth of a timed search); none otherwise, and
+// none in an analysis, which only "stop" ends.
+int32_t timedMode() {
+  const SearchLimits& l = searchLimits;
+  if (searchMode != ModeDepth && searchMode != ModeNodes) return searchMode;
+  if (l.infinite) return 0;
+  if (l.movetime) return ModeMoveTime;
+  return timeBudget.ownTime ? ModeClock : 0;
+}
+
 // True when a limit of the current mode ends the search; polls the input when
 // nothing does.
 bool limitReached() {
   const double elapsed = searchClock.elapsed;
-  const bool clockMode = (searchMode & ModeClock) && !searchLimits.ponder;
+  const int32_t timed = timedMode();
+  const bool clockMode = (timed & ModeClock) && !searchLimits.ponder;
   if (searchMode == ModeDepth && iterationDepth > 2 * searchLimits.depth) return true;
   if (searchMode == ModeNodes && searchNodes() > uint64_t(searchLimits.nodeLimit)) return true;
   // A mate search is one whole iteration deep.
   if (searchMode == ModeMate && iterationDepth > 2) return true;
   if (searchLimits.ponderhitReceived) return true;
   if (clockMode && elapsed > clockBudget(timeBudget.maxTime)) return true;
-  if (searchMode == ModeMoveTime && elapsed > moveTimeBudget()) return true;
+  if (timed == ModeMoveTime && elapsed > moveTimeBudget()) return true;
   if (clockMode && timeBudget.softStopAllowed && elapsed > clockBudget(timeBudget.targetTime))
     return true;
   pollInput();
@@ -141,9 +153,10 @@ SharedLimits sharedLimits() {
   SharedLimits limits{UINT64_MAX, INT64_MAX};
   if (searchMode == ModeNodes) limits.nodeLimit = uint64_t(searchLimits.nodeLimit);
   // The main thread ends the search once its elapsed time exceeds the budget.
-  if (searchMode == ModeMoveTime)
+  const int32_t timed = timedMode();
+  if (timed == ModeMoveTime)
     limits.deadline = int64_t((searchClock.start + moveTimeBudget()) * 1000.0);
-  if ((searchMode & ModeClock) && !searchLimits.ponder)
+  if ((timed & ModeClock) && !searchLimits.ponder)
     limits.deadline = int64_t((searchClock.start + clockBudget(timeBudget.maxTime)) * 1000.0);
   return limits;
 }

@@ -14,12 +14,12 @@ inline constexpr int MaxSearchMoves = 256;
 struct SearchLimits {
   int32_t ponder;
   int32_t infinite;
-  int64_t wtime, btime;  // ms
-  int64_t winc, binc;    // ms
+  int64_t wtime, btime;  // ms, within a bound that keeps the budgets from overflowing
+  int64_t winc, binc;    // ms, likewise
   int16_t movestogo;
   int16_t depth;      // plies; 0 = none
   int64_t nodeLimit;  // compared as unsigned
-  int64_t movetime;   // ms; the check reads its low 32 bits as a signed value
+  int64_t movetime;   // ms, within the int32 range
   int16_t mate;       // only whether it is non-zero matters
   int32_t stopRequested;
   int32_t ponderhitReceived;
@@ -28,7 +28,9 @@ struct SearchLimits {
   Move searchMoves[MaxSearchMoves];
 };
 
-// Exactly one per search; a ponder search is ModePonder | ModeClock.
+// Exactly one per search; a ponder search is ModePonder | ModeClock. A depth or
+// node limit sent with a move time or the mover's clock is ModeDepth or
+// ModeNodes, and the time rule of the move time or the clock holds beside it.
 enum SearchMode : int32_t {
   ModeDepth = 1,
   ModeInfinite = 2,

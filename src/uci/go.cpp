@@ -18,6 +18,20 @@ int16_t shortNumberAfter(const char* line, const char* keyword) {
   return int16_t(clampNumber(numberAfter(line, keyword), INT16_MIN, INT16_MAX));
 }
 
+// Clock values beyond any game's (some 30,000 years either way) are held there,
+// so that the budgets computed from them cannot overflow.
+constexpr int64_t ClockValueLimit = INT64_C(1000000000000000);
+
+int64_t clockNumberAfter(const char* line, const char* keyword) {
+  return clampNumber(numberAfter(line, keyword), -ClockValueLimit, ClockValueLimit);
+}
+
+// A move time is held to 32-bit milliseconds (some 24 days), which the check
+// reads: a longer one stays long rather than wrapping round to a short one.
+int64_t moveTimeAfter(const char* line) {
+  return clampNumber(numberAfter(line, "movetime"), INT32_MIN, INT32_MAX);
+}
+
 bool contains(const char* line, const char* word) { return std::strstr(line, word) != nullptr; }
 
 // The words of a "go" line; one of them ends a "searchmoves" list.
@@ -60,12 +74,12 @@ SearchLimits parseGo(const char* line) {
   limits.infinite = contains(line, "infinite");
   limits.depth = shortNumberAfter(line, "depth");
   limits.mate = shortNumberAfter(line, "mate");
-  limits.wtime = numberAfter(line, "wtime");
-  limits.btime = numberAfter(line, "btime");
-  limits.winc = numberAfter(line, "winc");
-  limits.binc = numberAfter(line, "binc");
+  limits.wtime = clockNumberAfter(line, "wtime");
+  limits.btime = clockNumberAfter(line, "btime");
+  limits.winc = clockNumberAfter(line, "winc");
+  limits.binc = clockNumberAfter(line, "binc");
   limits.nodeLimit = numberAfter(line, "nodes");
-  limits.movetime = numberAfter(line, "movetime");
+  limits.movetime = moveTimeAfter(line);
   limits.movestogo = shortNumberAfter(line, "movestogo");
   return limits;
 }

@@ -4,6 +4,7 @@
 #include "board/attacks.h"
 #include "board/position.h"
 #include "board/score.h"
+#include "eval/pieces.h"
 #include "eval/tables.h"
 #include "movegen/picker.h"
 #include "search/node.h"
@@ -20,4 +21,5 @@ void initialiseTables() {
   buildPawnMasks();
   buildPawnSquareTables();
   buildMoveCountTables();
+  usePopCountInstruction(processorHasPopCount());
 }

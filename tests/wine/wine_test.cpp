@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cputime.h"
+#include "partialline.h"
 #include "processes.h"
 
 namespace {
@@ -87,28 +87,6 @@ bool answersPromptly(EngineSession& engine, const std::string& command) {
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::steady_clock::now() - sent).count();
   return answered && waited <= Prompt;
-}
-
-// A command written in two parts, during a search: the search goes on at its
-// pace while the first part waits, and the command is answered once the line
-// ends. Lines end with lineEnd.
-void expectPartialLineKeepsThePace(EngineSession& engine, const std::string& lineEnd) {
-  constexpr int PartialMs = 500;
-  engine.send("position startpos" + lineEnd + "go movetime 3000" + lineEnd);
-  engine.readFor(500);
-  engine.send("isr");
-  const int64_t before = processTreeCpuMillis(engine.pid());
-  engine.readFor(PartialMs);
-  const int64_t worked = processTreeCpuMillis(engine.pid()) - before;
-  const auto completed = std::chrono::steady_clock::now();
-  engine.send("eady" + lineEnd);
-  std::vector<std::string> lines;
-  EXPECT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
-  EXPECT_LT(millisSince(completed), 1000);
-  EXPECT_EQ(countPrefix(lines, "bestmove"), 0) << "readyok comes during the search";
-  // A stalled engine waits in a read and uses no processor time at all.
-  EXPECT_GT(worked, PartialMs / 5) << "the search went on while the line was incomplete";
-  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
 }
 
 class WindowsEngine : public testing::TestWithParam<std::string> {
@@ -237,7 +215,7 @@ TEST_P(WindowsEngine, SearchesOnFourThreads) {
 TEST_P(WindowsEngine, APartialLineDoesNotStallTheSearch) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("", StartPatience)) << engine.transcript();
-  expectPartialLineKeepsThePace(engine, "\n");
+  expectPartialLineDoesNotStall(engine, "\n", Patience);
 }
 
 // On a plain Unix pipe, as a Linux GUI starts it, the engine cannot peek at its
@@ -256,7 +234,7 @@ TEST_P(WindowsEngine, ReadsAUnixPipeWithoutTheRelay) {
   engine.send("stop\n");
   EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
   EXPECT_LT(millisSince(stopped), 1000);
-  expectPartialLineKeepsThePace(engine, "\n");
+  expectPartialLineDoesNotStall(engine, "\n", Patience);
   engine.send("go infinite\n");
   engine.readFor(500);
   const auto ended = std::chrono::steady_clock::now();
@@ -290,7 +268,7 @@ TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
   engine.send("position startpos\rgo movetime 1000\r");
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
   EXPECT_LT(millisSince(started), 1000 + Prompt);
-  expectPartialLineKeepsThePace(engine, "\r");
+  expectPartialLineDoesNotStall(engine, "\r", Patience);
   const auto searched = std::chrono::steady_clock::now();
   engine.send("go movetime 1000\r");
   engine.readFor(200);

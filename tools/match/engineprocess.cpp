@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "tools/files.h"
 #include "tools/match/info.h"
 
 namespace {
@@ -29,18 +30,37 @@ std::atomic<bool> readsInterrupted{false};
 
 struct ProtocolLog {
   std::mutex lock;
-  FILE* file = nullptr;
+  Output output;
   MatchClock::time_point start;
 };
 ProtocolLog protocolLog;
 
+// A line as the log shows it: a control byte (a NUL, say) as \xNN, so that the
+// log stays text and shows every byte the engine sent.
+std::string loggedText(const std::string& line) {
+  std::string text;
+  for (char c : line) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      text += escaped;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 void logLine(const EngineProcess& engine, const char* direction, const std::string& line) {
-  if (!protocolLog.file) return;
+  if (!protocolLog.output.file) return;
   const std::chrono::duration<double> since = MatchClock::now() - protocolLog.start;
+  char time[32];
+  std::snprintf(time, sizeof time, "%10.3f ", since.count());
+  const std::string text =
+      time + loggedText(engine.label) + " " + direction + " " + loggedText(line) + "\n";
   std::lock_guard<std::mutex> guard(protocolLog.lock);
-  std::fprintf(protocolLog.file, "%10.3f %s %s %s\n", since.count(), engine.label.c_str(),
-               direction, line.c_str());
-  std::fflush(protocolLog.file);
+  writeOutput(protocolLog.output, text);
 }
 
 std::vector<std::string> splitCommand(const std::string& command) {
@@ -55,11 +75,12 @@ void closeDescriptor(int& fd) {
   fd = -1;
 }
 
-// Waits up to timeoutMs for the engine to exit; true once it is collected.
-bool collectWithin(pid_t pid, int timeoutMs) {
+// Waits up to timeoutMs for the engine to exit; true once it is collected,
+// with its wait status in status.
+bool collectWithin(pid_t pid, int timeoutMs, int* status = nullptr) {
   const auto end = MatchClock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    if (waitpid(pid, status, WNOHANG) == pid) return true;
     if (MatchClock::now() >= end) return false;
     usleep(5000);
   }
@@ -214,16 +235,30 @@ void killEngine(EngineProcess& engine) {
 
 void interruptReads() { readsInterrupted = true; }
 
-bool openProtocolLog(const std::string& path) {
-  protocolLog.file = std::fopen(path.c_str(), "w");
-  protocolLog.start = MatchClock::now();
-  return protocolLog.file != nullptr;
+std::string exitDescription(EngineProcess& engine) {
+  int status = 0;
+  if (!isRunning(engine) || !collectWithin(engine.pid, QuitWaitMs, &status)) return "";
+  engine.pid = -1;
+  closeDescriptor(engine.toEngine);
+  closeDescriptor(engine.fromEngine);
+  if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status))
+    return "was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+           strsignal(WTERMSIG(status)) + ")";
+  return "";
 }
 
-void closeProtocolLog() {
-  if (protocolLog.file) std::fclose(protocolLog.file);
-  protocolLog.file = nullptr;
+bool openProtocolLog(const std::string& path, std::string& error) {
+  protocolLog.start = MatchClock::now();
+  return openOutput(protocolLog.output, path, error, Replace::AsWritten);
 }
+
+bool protocolLogWritten() {
+  std::lock_guard<std::mutex> guard(protocolLog.lock);
+  return protocolLog.output.error == 0;
+}
+
+bool closeProtocolLog(std::string& error) { return finishOutput(protocolLog.output, error); }
 
 ReadStatus greetEngine(EngineProcess& engine, UciGreeting& greeting,
                        MatchClock::time_point deadline) {

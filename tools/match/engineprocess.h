@@ -52,13 +52,22 @@ void quitEngine(EngineProcess& engine);
 // Kills the engine at once (SIGKILL) and collects it.
 void killEngine(EngineProcess& engine);
 
+// For an engine whose output has ended: how it ended, "exited with status 1"
+// or "was ended by signal 11 (Segmentation fault)", once it has (within a
+// moment); empty while it still runs.
+std::string exitDescription(EngineProcess& engine);
+
 // Set from a signal handler to make every waiting read return Interrupted.
 void interruptReads();
 
 // Opens the protocol log: every line to and from the engines, with the time since
-// the match began. False when the file cannot be written.
-bool openProtocolLog(const std::string& path);
-void closeProtocolLog();
+// the match began, control bytes shown as \xNN. False, with the message in
+// error, when the file cannot be written.
+bool openProtocolLog(const std::string& path, std::string& error);
+// True while every line has gone into the log.
+bool protocolLogWritten();
+// Closes the log; false, with the message in error, when a line was lost.
+bool closeProtocolLog(std::string& error);
 
 // What an engine tells about itself between "uci" and "uciok".
 struct UciGreeting {

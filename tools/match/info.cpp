@@ -1,6 +1,7 @@
 // Reading engine info lines for the match runner's move comments.
 #include "tools/match/info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +12,32 @@ bool startsWithWord(const std::string& line, const char* word) {
   return line.compare(0, n, word) == 0 && (line.size() == n || line[n] == ' ' || line[n] == '\t');
 }
 
+namespace {
+
+// Scores and depths are held within this, whatever an engine sends, so that
+// nothing done with them can overflow.
+constexpr long long MaxInfoNumber = 1000000;
+
+// The next word as a number within MaxInfoNumber; false when it is none.
+bool readNumber(std::istringstream& words, int& value) {
+  long long read = 0;
+  if (!(words >> read)) return false;
+  value = int(std::clamp(read, -MaxInfoNumber, MaxInfoNumber));
+  return true;
+}
+
+}  // namespace
+
 void readInfo(const std::string& line, SearchInfo& info) {
   if (!startsWithWord(line, "info")) return;
   std::istringstream words(line.substr(4));
   SearchInfo read;
   for (std::string word; words >> word && word != "pv" && word != "string";) {
-    if (word == "depth" && !(words >> read.depth)) return;
+    if (word == "depth" && !readNumber(words, read.depth)) return;
     if (word == "score") {
       std::string kind;
-      if (!(words >> kind >> read.value) || (kind != "cp" && kind != "mate")) return;
+      if (!(words >> kind) || (kind != "cp" && kind != "mate") || !readNumber(words, read.value))
+        return;
       read.hasScore = true;
       read.mate = kind == "mate";
     }

@@ -33,7 +33,7 @@ struct MatchProgress {
   int overruns[2] = {0, 0};
   int64_t worstOverrunMs[2] = {0, 0};
   SprtDecision decision = SprtDecision::Continue;
-  FILE* pgn = nullptr;
+  Output pgn;  // its file is null without --pgn
 };
 
 // The exit status of a match stopped by a signal, as a shell reports one.
@@ -64,7 +64,12 @@ bool checkEngine(EngineSetup& setup, std::string& error) {
   UciGreeting greeting;
   const auto deadline = MatchClock::now() + std::chrono::milliseconds(HandshakeTimeoutMs);
   const ReadStatus status = greetEngine(process, greeting, deadline);
+  const std::string ended = status == ReadStatus::Closed ? exitDescription(process) : "";
   quitEngine(process);
+  if (!ended.empty()) {
+    error = setup.command + " " + ended + " before uciok";
+    return false;
+  }
   if (status != ReadStatus::Line) {
     error = setup.command + ": no uciok within " + std::to_string(HandshakeTimeoutMs) + " ms";
     return false;
@@ -91,8 +96,8 @@ bool loadOpenings(const MatchSettings& settings, std::vector<Opening>& openings,
     return true;
   }
   std::string text = BuiltInOpenings;
-  if (!settings.openingsPath.empty() && !readTextFile(settings.openingsPath, text)) {
-    error = "cannot read " + settings.openingsPath;
+  if (!settings.openingsPath.empty() && !readTextFile(settings.openingsPath, text, error)) {
+    error = "cannot read " + settings.openingsPath + ": " + error;
     return false;
   }
   if (readOpenings(text, openings, error, settings.chess960)) return true;
@@ -181,12 +186,13 @@ void recordGame(const MatchSettings& settings, MatchProgress& progress, const Ga
   if (settings.sprt) line += ", " + sprtText(settings, progress.score);
   std::printf("%s\n", line.c_str());
 
-  if (progress.pgn) {
+  if (progress.pgn.file) {
     const PgnHeader header{
         "vell-tool match", today(), index + 1, white, black, pgnTimeControl(settings.limit)};
-    std::fputs(gameToPgn(record, header).c_str(), progress.pgn);
-    std::fflush(progress.pgn);
+    writeOutput(progress.pgn, gameToPgn(record, header));
   }
+  // What could not be written is lost: the match plays no more games for it.
+  if (progress.pgn.error || !protocolLogWritten()) progress.stop = true;
 
   if (settings.sprt && progress.decision == SprtDecision::Continue) {
     progress.decision = sprtDecision(sprtLlr(progress.score, settings.elo0, settings.elo1),
@@ -327,10 +333,13 @@ int matchCommand(int argc, char** argv) {
   }
 
   MatchProgress progress;
-  if (!settings.pgnPath.empty() && !(progress.pgn = std::fopen(settings.pgnPath.c_str(), "w")))
-    return failure("cannot write " + settings.pgnPath);
-  if (!settings.logPath.empty() && !openProtocolLog(settings.logPath))
-    return failure("cannot write " + settings.logPath);
+  if (!settings.pgnPath.empty() &&
+      !openOutput(progress.pgn, settings.pgnPath, error, Replace::AsWritten))
+    return failure(error);
+  if (!settings.logPath.empty() && !openProtocolLog(settings.logPath, error)) {
+    abandonOutput(progress.pgn);
+    return failure(error);
+  }
 
   std::printf("%s vs %s: %d games (%s), %zu openings%s, %d at a time\n",
               settings.engines[0].name.c_str(), settings.engines[1].name.c_str(), settings.games,
@@ -350,8 +359,21 @@ int matchCommand(int argc, char** argv) {
   signal(SIGTERM, SIG_DFL);
 
   printSummary(settings, progress);
-  if (progress.pgn) std::fclose(progress.pgn);
-  closeProtocolLog();
+  // Every write is checked, the last ones when the files close.
+  Output out;
+  openOutput(out, "", error);
+  const std::string files[] = {
+      finishOutput(progress.pgn, error) ? "" : error,
+      closeProtocolLog(error) ? "" : error,
+      finishOutput(out, error) ? "" : error,
+  };
+  bool lost = false;
+  for (const std::string& message : files) {
+    if (message.empty()) continue;
+    failure(message);
+    lost = true;
+  }
+  if (lost) return 2;
   if (interrupted) return InterruptedExit;
   return anyFault(progress) ? 1 : 0;
 }

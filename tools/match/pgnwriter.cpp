@@ -47,9 +47,9 @@ std::string gameToPgn(const GameRecord& record, const PgnHeader& header) {
     movetext.add(
         numberedMove(firstMove + int(ply / 2), Colour(ply % 2), numberNext, record.moves[i]));
     numberNext = !record.comments[i].empty();
-    if (numberNext) movetext.add("{" + record.comments[i] + "}");
+    if (numberNext) movetext.add(pgnComment(record.comments[i]));
   }
-  movetext.add("{" + record.verdict.reason + "}");
+  movetext.add(pgnComment(record.verdict.reason));
   movetext.add(record.verdict.result);
   return pgn + movetext.text + "\n\n";
 }

@@ -3,15 +3,19 @@
 
 namespace {
 
-bool isCommentBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isControl(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
 
 // The comment's words, split at blanks, '}' left out.
 std::vector<std::string> commentWords(const std::string& comment) {
   std::vector<std::string> words;
   std::string word;
-  for (char c : comment) {
+  for (char c : printableText(comment)) {
     if (c == '}') continue;
-    if (!isCommentBlank(c)) {
+    if (c != ' ') {
       word += c;
     } else if (!word.empty()) {
       words.push_back(word);
@@ -24,13 +28,31 @@ std::vector<std::string> commentWords(const std::string& comment) {
 
 }  // namespace
 
+std::string printableText(const std::string& text) {
+  std::string printable;
+  for (char c : text) {
+    if (isBlank(c))
+      printable += ' ';
+    else if (!isControl(c))
+      printable += c;
+  }
+  return printable;
+}
+
 std::string pgnTag(const std::string& name, const std::string& value) {
   std::string escaped;
-  for (char c : value) {
+  for (char c : printableText(value)) {
     if (c == '"' || c == '\\') escaped += '\\';
     escaped += c;
   }
   return "[" + name + " \"" + escaped + "\"]\n";
+}
+
+std::string pgnComment(const std::string& text) {
+  std::string comment = "{";
+  for (char c : printableText(text))
+    if (c != '}') comment += c;
+  return comment + "}";
 }
 
 std::string numberedMove(int moveNumber, Colour mover, bool numbered, const std::string& san) {

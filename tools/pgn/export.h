@@ -7,8 +7,19 @@
 
 #include "board/types.h"
 
-// The tag pair line, "[Name "value"]" and a newline, quotes and backslashes escaped.
+// What every writer does to text from elsewhere (an engine, a game read in)
+// before it goes into a tag or a comment: each line end or other blank becomes
+// a space, and every other control byte (a NUL, say) is left out, so that the
+// game reads back whatever the text held.
+std::string printableText(const std::string& text);
+
+// The tag pair line, "[Name "value"]" and a newline, quotes and backslashes
+// escaped, the value made printable.
 std::string pgnTag(const std::string& name, const std::string& value);
+
+// A comment kept whole on one line, "{text}": the text made printable and any
+// '}', which would end the comment early, left out.
+std::string pgnComment(const std::string& text);
 
 // A move as movetext writes it: "12. Nf3" for White; "12... Nf6" for Black when
 // numbered is set (its first move, or after a comment or a variation), else "Nf6".
@@ -25,9 +36,9 @@ struct MovetextWriter {
   // One word, never broken.
   void add(const std::string& word);
   // A comment, "{text}", broken at its blanks, but a command like
-  // "[%eval 0.35]" is kept on one line when it fits on one; a '}' in text is
-  // left out, as it would end the comment. after is written right after the
-  // closing '}' (a variation's ')').
+  // "[%eval 0.35]" is kept on one line when it fits on one; the text is made
+  // printable and a '}' in it left out, as it would end the comment. after is
+  // written right after the closing '}' (a variation's ')').
   void addComment(const std::string& comment, const std::string& after = std::string());
   // A variation from its words (PgnVariation's, in tools/pgn/pgn.h): "(" is
   // written onto the word it opens, ")" onto the word it closes.

@@ -1,6 +1,8 @@
 // The rules' game ends on the engine's own move generator and keys.
 #include "tools/pgn/gameend.h"
 
+#include <cstddef>
+
 #include "board/makemove.h"
 #include "board/queries.h"
 #include "movegen/perft.h"
@@ -61,6 +63,26 @@ void playMove(GameState& game, Move move) {
   UndoRecord undo;
   makeMove(game.pos, undo, move);
   trimKeyHistory(game.pos);
+}
+
+const char* automaticDraw(GameState& game) {
+  Position& pos = game.pos;
+  constexpr int SeventyFiveMoves = 150;  // plies
+  if (pos.rule50 >= SeventyFiveMoves) {
+    MoveList legal;
+    generateLegalMoves(pos, legal);
+    const Colour mover = Colour(pos.sideToMove);
+    const bool mated =
+        legal.count == 0 && isSquareAttacked(pos, pos.kingSquare[mover], opposite(mover));
+    if (!mated) return "seventy-five moves without a capture or a pawn move";
+  }
+  // A position can only stand again since the last capture or pawn move.
+  const uint64_t current = repetitionKey(pos);
+  const size_t known = game.earlierKeys.size();
+  const size_t since = size_t(pos.rule50) < known ? size_t(pos.rule50) : known;
+  int occurrences = 1;
+  for (size_t i = known - since; i < known; ++i) occurrences += game.earlierKeys[i] == current;
+  return occurrences >= 5 ? "fivefold repetition" : nullptr;
 }
 
 GameEnd endOfGame(GameState& game) {

@@ -32,3 +32,10 @@ void playMove(GameState& game, Move move);
 // How the current position ends the game; Other while the game goes on.
 // Repetition and fifty moves count here as soon as they can be claimed.
 GameEnd endOfGame(GameState& game);
+
+// The rule that has drawn the game in the current position by itself, with no
+// claim: "fivefold repetition" (the position stands for the fifth time) or
+// "seventy-five moves without a capture or a pawn move"; null when none has.
+// A checkmate on the seventy-fifth move still counts as one. Its cost is
+// bounded: it looks back no further than the last capture or pawn move.
+const char* automaticDraw(GameState& game);

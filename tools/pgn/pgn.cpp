@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "board/makemove.h"
 #include "board/movetext.h"
@@ -22,15 +23,15 @@ bool isResultMarker(const std::string& token) {
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string trimmed(const std::string& text) {
+std::string trimmed(std::string_view text) {
   size_t first = 0, last = text.size();
   while (first < last && isBlank(text[first])) ++first;
   while (last > first && isBlank(text[last - 1])) --last;
-  return text.substr(first, last - first);
+  return std::string(text.substr(first, last - first));
 }
 
 // The text with each run of blanks made one space.
-std::string squeezed(const std::string& text) {
+std::string squeezed(std::string_view text) {
   std::string result;
   for (char c : text) {
     if (!isBlank(c))
@@ -43,14 +44,14 @@ std::string squeezed(const std::string& text) {
 
 // Reads one tag pair "[Name "value"]" that starts at text[at]. Returns the index
 // just past it, or std::string::npos when the pair is malformed.
-size_t readTag(const std::string& text, size_t at, PgnTag& tag) {
+size_t readTag(std::string_view text, size_t at, PgnTag& tag) {
   const size_t n = text.size();
   size_t i = at + 1;
   while (i < n && isBlank(text[i])) ++i;
   const size_t nameStart = i;
   while (i < n && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_')) ++i;
   if (i == nameStart) return std::string::npos;
-  tag.name = text.substr(nameStart, i - nameStart);
+  tag.name = std::string(text.substr(nameStart, i - nameStart));
   while (i < n && isBlank(text[i])) ++i;
   if (i >= n || text[i] != '"') return std::string::npos;
   tag.value.clear();
@@ -73,7 +74,7 @@ constexpr const char* ByteOrderMark = "\xEF\xBB\xBF";
 // DOS ends a text file with this byte.
 constexpr char DosEndOfFile = '\x1A';
 
-bool isByteOrderMark(const std::string& text, size_t at) {
+bool isByteOrderMark(std::string_view text, size_t at) {
   return text.compare(at, 3, ByteOrderMark) == 0;
 }
 
@@ -82,7 +83,7 @@ bool isSeparator(char c) { return isBlank(c) || c == DosEndOfFile; }
 
 // True when text[at] is the first character of its line, a byte-order mark
 // before it aside: where a "%" escapes the line.
-bool atLineStart(const std::string& text, size_t at) {
+bool atLineStart(std::string_view text, size_t at) {
   if (at >= 3 && isByteOrderMark(text, at - 3)) at -= 3;
   return at == 0 || text[at - 1] == '\n';
 }
@@ -117,16 +118,9 @@ int glyphNag(const std::string& glyph) {
 // The largest NAG there is.
 constexpr int MaxNag = 255;
 
-// The game's tag of that name, or null.
-PgnTag* findTag(PgnGame& game, const std::string& name) {
-  for (PgnTag& tag : game.tags)
-    if (tag.name == name) return &tag;
-  return nullptr;
-}
-
 // True when text[from, to) holds an empty line: two line ends with nothing but
 // blanks between them.
-bool holdsEmptyLine(const std::string& text, size_t from, size_t to) {
+bool holdsEmptyLine(std::string_view text, size_t from, size_t to) {
   bool lineEnded = false;
   for (size_t i = from; i < to; ++i) {
     if (text[i] == '\n') {
@@ -360,15 +354,23 @@ bool fitsPattern(const Position& pos, Move m, const SanPattern& p) {
 
 bool isDecisive(const std::string& result) { return result == "1-0" || result == "0-1"; }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// Reading games
 
-std::vector<PgnGame> readPgn(const std::string& text) {
+// Reads the games of text in order, or only the first with firstOnly; end is
+// left just past the last game read: past its result marker, at the tag that
+// begins the next game, or at the end of the text.
+std::vector<PgnGame> readGames(std::string_view text, bool firstOnly, size_t& end) {
   std::vector<PgnGame> games;
   PgnGame game;
+  // The tags read so far by name, so that a tag given again is found at once.
+  std::unordered_map<std::string, size_t> tagIndex;
+  bool done = false;       // firstOnly, and the first game is read
   bool started = false;    // the current game has tags or moves
   bool inMoves = false;    // its movetext has begun
   int depth = 0;           // variation nesting
   PgnVariation variation;  // the words of the main line's variation being read
+  int variationLine = 0;   // where the main line's variation being read began
   size_t lastTagEnd = 0;   // just past the last tag pair read
   // Line numbers, counted from 1 up to text[counted] as the reading moves on.
   int line = 1;
@@ -391,20 +393,30 @@ std::vector<PgnGame> readPgn(const std::string& text) {
     game.errorLine = lineAt(at);
     game.onlyResultMissing = missingResult;
   };
+  // A variation that never closes is the fault, where it opens.
+  auto failUnclosedVariation = [&](size_t at) {
+    const bool first = game.syntaxError.empty();
+    fail("unclosed variation", at);
+    if (first) game.errorLine = variationLine;
+  };
   auto finish = [&](size_t at) {
-    if (depth != 0) fail("unclosed variation", at);
+    if (depth != 0) failUnclosedVariation(at);
     growSlots(game);
     game.endByte = at;
-    games.push_back(game);
+    games.push_back(std::move(game));
     game = PgnGame{};
+    tagIndex.clear();
     started = inMoves = false;
     depth = 0;
     variation.clear();
+    end = at;
+    done = firstOnly;
   };
 
   const size_t n = text.size();
   size_t i = 0;
-  while (i < n) {
+  end = 0;
+  while (i < n && !done) {
     const char c = text[i];
     if (isSeparator(c)) {
       ++i;
@@ -429,35 +441,38 @@ std::vector<PgnGame> readPgn(const std::string& text) {
       i = stop + 1;
     } else if (c == '[' && depth == 0) {
       if (inMoves) {
-        fail("no result before the next game", i, true);
+        fail("no result", i, true);
         finish(i);
       }
       PgnTag tag;
-      const size_t end = readTag(text, i, tag);
       // A tag the game already has, after an empty line, begins the next game:
       // the one before has tags and nothing else. Within one block of tags it
       // is the same tag again, and the later value counts.
-      PgnTag* again = end != std::string::npos && started ? findTag(game, tag.name) : nullptr;
-      if (again && holdsEmptyLine(text, lastTagEnd, i)) {
+      const size_t tagEnd = readTag(text, i, tag);
+      auto again = tagEnd != std::string::npos && started ? tagIndex.find(tag.name) : tagIndex.end();
+      if (again != tagIndex.end() && holdsEmptyLine(text, lastTagEnd, i)) {
         fail("tags without moves", i);
         game.errorLine = game.firstLine;
         finish(i);
-        again = nullptr;
+        if (done) break;
+        again = tagIndex.end();
       }
       begin(i);
-      if (end == std::string::npos) {
+      if (tagEnd == std::string::npos) {
         fail("malformed tag", i);
         while (i < n && text[i] != '\n') ++i;
       } else {
-        if (again)
-          again->value = tag.value;
-        else
+        if (again != tagIndex.end()) {
+          game.tags[again->second].value = tag.value;
+        } else {
+          tagIndex.emplace(tag.name, game.tags.size());
           game.tags.push_back(tag);
-        i = lastTagEnd = end;
+        }
+        i = lastTagEnd = tagEnd;
       }
     } else if (c == '(') {
       begin(i);
-      ++depth;
+      if (depth++ == 0) variationLine = lineAt(i);
       inMoves = true;
       variation.push_back("(");
       ++i;
@@ -476,7 +491,7 @@ std::vector<PgnGame> readPgn(const std::string& text) {
     } else if (c == '$') {
       const size_t start = ++i;
       while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-      const std::string digits = text.substr(start, i - start);
+      const std::string digits(text.substr(start, i - start));
       const int nag = digits.empty() || digits.size() > 3 ? 0 : std::atoi(digits.c_str());
       if (depth > 0) {
         if (nag > 0 && nag <= MaxNag) variation.push_back("$" + std::to_string(nag));
@@ -494,7 +509,7 @@ std::vector<PgnGame> readPgn(const std::string& text) {
       }
       begin(start);
       inMoves = true;
-      const std::string symbol = text.substr(start, i - start);
+      const std::string symbol(text.substr(start, i - start));
       if (depth > 0) {
         variation.push_back(symbol);
         continue;
@@ -513,12 +528,38 @@ std::vector<PgnGame> readPgn(const std::string& text) {
         addNag(game, glyphNag(san));
     }
   }
-  if (started) {
+  // The text read alone ends a game as the text around it would have: tags
+  // without moves, or moves without a result. So each game's own text reads as
+  // the game it is in the whole (see PgnStream).
+  if (started && !done) {
+    // A result marker inside a variation that never closes ends nothing.
+    if (depth != 0) failUnclosedVariation(n);
+    if (!inMoves) {
+      fail("tags without moves", n);
+      game.errorLine = game.firstLine;
+    }
     fail("no result", n, true);
     finish(n);
   }
+  if (!done) end = n;
   return games;
 }
+
+}  // namespace
+
+std::vector<PgnGame> readPgn(const std::string& text) {
+  size_t end = 0;
+  return readGames(text, false, end);
+}
+
+size_t firstGameEnd(std::string_view text) {
+  size_t end = 0;
+  const std::vector<PgnGame> games = readGames(text, true, end);
+  // A game that ends with the text might go on in the text that follows it.
+  return games.empty() || end >= text.size() ? std::string_view::npos : end;
+}
+
+
 
 bool isChess960(const PgnGame& game) {
   std::string variant;
@@ -530,8 +571,19 @@ bool isChess960(const PgnGame& game) {
 int fullMoveNumber(const std::string& fen) {
   const size_t space = fen.find_last_of(' ');
   if (space == std::string::npos) return 1;
-  const int number = std::atoi(fen.c_str() + space + 1);
-  return number > 0 ? number : 1;
+  // strtoll holds a number too long for its type at its largest.
+  const long long number = std::strtoll(fen.c_str() + space + 1, nullptr, 10);
+  if (number < 1) return 1;
+  return number < MaxFullMoveNumber ? int(number) : MaxFullMoveNumber;
+}
+
+std::string excerpt(const std::string& text) {
+  constexpr size_t Shown = 77;
+  if (text.size() <= Shown + 3) return text;
+  size_t cut = Shown;
+  // Not inside a UTF-8 character: back to the byte that begins it.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
 }
 
 std::string tagValue(const PgnGame& game, const char* name) {
@@ -589,13 +641,14 @@ bool startRecordedGame(const PgnGame& game, GameState& state) {
 
 MovePlay playRecordedMoves(const PgnGame& game, GameState& state, bool exactSan,
                            std::vector<Move>* played) {
-  MovePlay play{0, std::string(), 0};
+  MovePlay play{0, std::string(), 0, std::string(), 0};
   const std::string fen = tagValue(game, "FEN");
   const int firstMove = fen.empty() ? 1 : fullMoveNumber(fen);
   const int firstSide = int(state.pos.sideToMove);
   for (const std::string& san : game.moves) {
     const int ply = play.plies + firstSide;
-    const std::string label = std::to_string(firstMove + ply / 2) + (ply % 2 ? "... " : ". ") + san;
+    const std::string label =
+        std::to_string(firstMove + ply / 2) + (ply % 2 ? "... " : ". ") + excerpt(san);
     const SanReading reading = readSan(state.pos, san);
     switch (reading.status) {
       case SanStatus::Matched:
@@ -623,6 +676,11 @@ MovePlay playRecordedMoves(const PgnGame& game, GameState& state, bool exactSan,
     if (played) played->push_back(reading.move);
     playMove(state, reading.move);
     ++play.plies;
+    if (play.automaticDrawPly) continue;
+    if (const char* rule = automaticDraw(state)) {
+      play.automaticDraw = std::string(rule) + " after " + label;
+      play.automaticDrawPly = play.plies;
+    }
   }
   return play;
 }
@@ -632,7 +690,7 @@ std::string resultConflict(const PgnGame& game, const std::string& result, GameE
   if (result.empty() || result == "*") return std::string();
   const std::string resultTag = tagValue(game, "Result");
   if (!resultTag.empty() && resultTag != result)
-    return "Result tag " + resultTag + " but the game ends " + result;
+    return "Result tag " + excerpt(resultTag) + " but the game ends " + result;
   if (end == GameEnd::Checkmate && result != (mover == White ? "0-1" : "1-0"))
     return "checkmate but the result is " + result;
   if ((end == GameEnd::Stalemate || end == GameEnd::InsufficientMaterial) && result != "1/2-1/2")
@@ -641,7 +699,7 @@ std::string resultConflict(const PgnGame& game, const std::string& result, GameE
 }
 
 GameReplay replayGame(const PgnGame& game) {
-  GameReplay replay{false, std::string(), 0, GameEnd::Other, 0};
+  GameReplay replay{false, std::string(), 0, GameEnd::Other, 0, std::string()};
   if (!game.syntaxError.empty()) {
     replay.error = game.syntaxError;
     replay.errorLine = game.errorLine;
@@ -677,5 +735,9 @@ GameReplay replayGame(const PgnGame& game) {
                                : resultConflict(game, result, replay.end, Colour(pos.sideToMove));
   if (!replay.error.empty()) replay.errorLine = game.resultLine;
   replay.ok = replay.error.empty();
+  if (play.automaticDrawPly && play.automaticDrawPly < play.plies)
+    replay.warning = play.automaticDraw + ", yet the game goes on";
+  else if (play.automaticDrawPly && isDecisive(result))
+    replay.warning = play.automaticDraw + ", yet the result is " + result;
   return replay;
 }

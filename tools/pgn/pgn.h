@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/position.h"
@@ -54,6 +55,15 @@ struct PgnGame {
 // name that comes again begins the next game.
 std::vector<PgnGame> readPgn(const std::string& text);
 
+// Where readPgn ends the first game of text: just past its result marker, or
+// at the tag that begins the next game. npos when text ends first, so that the
+// text after it could still belong to the game (see PgnStream).
+size_t firstGameEnd(std::string_view text);
+
+// Text of a game quoted in a message: whole when short, else its first 77 or so
+// bytes, cut between characters, and "...".
+std::string excerpt(const std::string& text);
+
 // The value of the game's tag, or an empty text when it has none.
 std::string tagValue(const PgnGame& game, const char* name);
 
@@ -61,7 +71,12 @@ std::string tagValue(const PgnGame& game, const char* name);
 // "Fischer Random Chess", "chess 960"): castling then follows its rules.
 bool isChess960(const PgnGame& game);
 
-// The full-move number field of a FEN, 1 when absent or unreadable.
+// The largest full-move number read from a FEN; a larger one reads as this, so
+// that the numbers of the moves that follow stay far within an int.
+inline constexpr int MaxFullMoveNumber = 1000000000;
+
+// The full-move number field of a FEN, 1 when absent or unreadable, at most
+// MaxFullMoveNumber.
 int fullMoveNumber(const std::string& fen);
 
 // SAN of a legal move of pos, with its check ("+") or mate ("#") sign.
@@ -94,6 +109,11 @@ struct MovePlay {
   int plies;          // moves played
   std::string error;  // the move that could not be played and why; empty when all were
   int errorLine;      // its line
+  // The first move after which the rules had drawn the game by themselves
+  // (see automaticDraw): the rule and the move, as "fivefold repetition after
+  // 45. Nf3", and its ply from 1; empty and 0 when the game never got there.
+  std::string automaticDraw;
+  int automaticDrawPly;
 };
 
 // Plays the game's moves on state, from where startRecordedGame set it, up to
@@ -108,6 +128,10 @@ struct GameReplay {
   int plies;          // moves played before the end or the first bad move
   GameEnd end;        // how the final position ends the game, by the rules where they decide
   int errorLine;      // the line of the text where the problem is (for the result, its marker's)
+  // When ok: a game that the rules had drawn by themselves and that goes on,
+  // or ends decisively, e.g. "fivefold repetition after 45. Nf3, yet the game
+  // goes on"; else empty.
+  std::string warning;
 };
 
 // What is wrong with result ("1-0", "0-1", "1/2-1/2"; "*" and "" pass) for

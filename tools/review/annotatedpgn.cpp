@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "tools/pgn/export.h"
+#include "tools/review/reason.h"
 #include "tools/review/writers.h"
 
 namespace {
@@ -103,7 +104,9 @@ std::string moveComment(const ReviewGame& game, const std::vector<PositionRecord
     if (move.mark != Mark::None) {
       append(capitalised(markName(move.mark)) + ".");
       if (!move.better.empty()) append(move.better + " was best.");
+      append(move.reason.text);
     }
+    append(move.goodText);
   }
   append(game.comments[k]);
   return comment;
@@ -145,8 +148,11 @@ std::string annotatedPgn(const ReviewGame& game, const std::vector<PositionRecor
     const std::vector<int> nags = entryOf(game.nags, k);
     for (int nag : nags) movetext.add("$" + std::to_string(nag));
     const Mark mark = k <= annotation.moves.size() ? annotation.moves[k - 1].mark : Mark::None;
-    if (mark != Mark::None && std::find(nags.begin(), nags.end(), markNag(mark)) == nags.end())
-      movetext.add("$" + std::to_string(markNag(mark)));
+    const GoodMove good =
+        k <= annotation.moves.size() ? annotation.moves[k - 1].good : GoodMove::None;
+    const int nag = mark != Mark::None ? markNag(mark) : goodNag(good);
+    if (nag != 0 && std::find(nags.begin(), nags.end(), nag) == nags.end())
+      movetext.add("$" + std::to_string(nag));
     const std::string comment = moveComment(game, records, annotation, k);
     if (!comment.empty()) {
       movetext.addComment(comment);

@@ -38,10 +38,13 @@ std::string brilliantText(const Position& before, int moveNumber, const SearchLi
       (!mates && material.balance < 0))
     return "";
   const LineStep& take = played.steps[taken];
-  const std::string given = std::string("gives up the ") + pieceName(typeOf(take.taken)) +
-                            " on " + squareName(take.takenOn);
-  if (mates) return "Brilliant: " + given + " and mates in " + std::to_string(mateMoves(line.score)) + ".";
+  const std::string given = std::string("gives up the ") + pieceName(typeOf(take.taken)) + " on " +
+                            squareName(take.takenOn);
+  if (mates)
+    return "Brilliant: " + given + " and mates in " + std::to_string(mateMoves(line.score)) + ".";
+  // Material taken back with the very next move was traded, not given up.
   const size_t back = regained(played, taken);
+  if (back <= taken + 2) return "";
   const std::string quoted =
       back - 1 <= BrilliantQuotePlies ? ": " + quoteSteps(played, 1, back) : "";
   return "Brilliant: " + given + " and wins " + (material.balance > 0 ? "back more" : "it back") +

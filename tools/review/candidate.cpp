@@ -2,6 +2,7 @@
 // against the engine's best exactly as a review step weighs the move played.
 #include "movegen/perft.h"
 #include "search/wdl.h"
+#include "tools/review/reason.h"
 #include "tools/review/weighing.h"
 
 namespace {
@@ -22,7 +23,7 @@ Move legalMoveFromUci(Position& pos, const std::string& text, bool chess960) {
 
 CandidateVerdict judgeCandidate(const ReviewGame& game, int index, const std::string& moveUci,
                                 const ReviewLimit& limit) {
-  CandidateVerdict verdict{false, "", Mark::None, 0.0, 0, {}, 0, {}};
+  CandidateVerdict verdict{false, "", Mark::None, 0.0, 0, {}, 0, {}, {}};
   if (index < 0 || size_t(index) > game.moves.size()) return verdict;
   Position& pos = replayTo(game, index).pos;
   const Move candidate = legalMoveFromUci(pos, moveUci, game.chess960);
@@ -45,5 +46,12 @@ CandidateVerdict judgeCandidate(const ReviewGame& game, int index, const std::st
   std::vector<std::string> playedLine;
   describeLine(before, weighing.playedLine, game.chess960, playedLine);
   if (!playedLine.empty()) verdict.replyLineSan.assign(playedLine.begin() + 1, playedLine.end());
+  const int ply = int(game.firstSide) + index;
+  const MoveLines lines{game.firstMoveNumber + ply / 2,
+                        {weighing.bestScore, weighing.bestLine},
+                        {weighing.playedScore, weighing.playedLine},
+                        verdict.mark,
+                        Mark::None};
+  verdict.reason = explainMove(before, lines);
   return verdict;
 }

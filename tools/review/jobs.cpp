@@ -1,6 +1,6 @@
 // The child processes of `vell-tool review --jobs`, on POSIX fork, pipes and
-// poll(). The Windows tool and the WebAssembly one have none and review one
-// game at a time, as every tool does with one job.
+// poll(). The Windows tool and the WebAssembly one have none and do one task at
+// a time, as every tool does with one job.
 #include "tools/review/jobs.h"
 
 namespace {
@@ -24,15 +24,49 @@ void runJobs(int count, int, const std::function<std::string(int)>& work,
 #else
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <map>
 #include <vector>
 
+#include "tools/signals.h"
+
 namespace {
+
+// The children running, for the signal handler that ends them with this
+// process; 0 marks a free place.
+constexpr int MaxChildren = 1024;
+volatile pid_t childPids[MaxChildren];
+
+void noteChild(pid_t pid, pid_t was) {
+  for (volatile pid_t& place : childPids)
+    if (place == was) {
+      place = pid;
+      return;
+    }
+}
+
+void killChildren() {
+  for (volatile pid_t& place : childPids)
+    if (place > 0) kill(place, SIGKILL);
+}
+
+// In a child: it ends with its parent, even one killed by SIGKILL, where the
+// system can tell it (Linux); its parent's signal handling is not its own.
+void followParent(pid_t parent) {
+  dropSignalCleanups();
+#ifdef __linux__
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+  if (getppid() != parent) _exit(1);
+}
 
 struct Child {
   int task;
@@ -59,6 +93,7 @@ bool startChild(int task, const std::function<std::string(int)>& work, Child& ch
   int fds[2];
   if (pipe(fds) != 0) return false;
   std::fflush(nullptr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
@@ -66,12 +101,14 @@ bool startChild(int task, const std::function<std::string(int)>& work, Child& ch
     return false;
   }
   if (pid == 0) {
+    followParent(parent);
     close(fds[0]);
     const bool sent = writeAll(fds[1], work(task));
     close(fds[1]);
     _exit(sent ? 0 : 1);
   }
   close(fds[1]);
+  noteChild(pid, 0);
   child = Child{task, pid, fds[0], {}};
   return true;
 }
@@ -92,6 +129,7 @@ bool reap(const Child& child) {
   int status = 0;
   while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
   }
+  noteChild(0, child.pid);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -105,6 +143,7 @@ void runJobs(int count, int jobs, const std::function<std::string(int)>& work,
     runInThisProcess(count, work, deliver);
     return;
   }
+  cleanUpOnEndingSignals(killChildren);
   std::vector<Child> running;
   std::map<int, std::pair<bool, std::string>> finished;  // by task, until delivered
   int next = 0;       // the next task to start

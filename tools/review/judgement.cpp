@@ -5,6 +5,7 @@
 
 #include "tools/review/accuracy.h"
 #include "tools/review/book.h"
+#include "tools/review/reason.h"
 #include "tools/review/review.h"
 #include "tools/review/writers.h"
 
@@ -44,14 +45,18 @@ MoveReview judgeMove(const ReviewGame& game, const PositionRecord& before,
   int playedScore = before.weighed ? sign * before.playedScore : 0;
   if (before.weighed) takeMatesFound(sign * before.score, sign * after.score, bestScore, playedScore);
 
+  review.bestScore = bestScore;
+  review.playedScore = playedScore;
   review.drop = chancesDrop(bestScore, playedScore, before.materialGone);
   review.centipawnLoss =
       std::max(0, cappedCentipawns(bestScore) - cappedCentipawns(playedScore));
   review.accuracy = moveAccuracy(review.drop);
   review.mark = markFor(review.drop);
-  if (review.mark != Mark::None && !before.lineSan.empty()) {
-    review.better = before.lineSan.front();
-    review.betterLine = before.lineSan;
+  const std::vector<std::string>& line =
+      before.weighedLineSan.empty() ? before.lineSan : before.weighedLineSan;
+  if (review.mark != Mark::None && !line.empty()) {
+    review.better = line.front();
+    review.betterLine = line;
   }
   return review;
 }
@@ -121,6 +126,7 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
     if (summary.moves > 0) summary.averageCentipawnLoss /= summary.moves;
     summary.accuracy = accuracies[side];
   }
+  explainMoves(game, records, annotation.moves);
   annotation.pgn = annotatedPgn(game, records, annotation);
   annotation.json = annotationJson(game, records, annotation);
   return annotation;

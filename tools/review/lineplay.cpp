@@ -9,6 +9,7 @@
 #include "movegen/perft.h"
 #include "tools/pgn/export.h"
 #include "tools/pgn/pgn.h"
+#include "tools/review/review.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool isLegalHere(Position& pos, Move move) {
 LineStep stepOf(Position& pos, Move move, int moveNumber) {
   const Square from = moveFrom(move), to = moveTo(move);
   const Colour mover = Colour(pos.sideToMove);
-  LineStep step{move, mover, moveNumber, moveToSan(pos, move), pos.board[from], NoPiece,
+  LineStep step{move, mover,   moveNumber, moveToSan(pos, move), pos.board[from], NoPiece,
                 to,   NoPiece, false};
   if (moveKind(move) == MoveKindEnPassant) {
     step.takenOn = mover == White ? to - 8 : to + 8;
@@ -50,17 +51,22 @@ int bestRecapture(Position& pos, Square s) {
   return best;
 }
 
-// Takes gains of equal value out of both lists, each sorted most valuable first.
+// Takes gains of equal value out of both lists, each sorted most valuable
+// first: a piece for one of its own kind first, so that a bishop traded for a
+// bishop leaves the knight that is lost to be named.
 void netTrades(std::vector<MaterialGain>& lost, std::vector<MaterialGain>& won) {
-  for (size_t i = 0; i < lost.size();) {
-    auto same = std::find_if(won.begin(), won.end(),
-                             [&](const MaterialGain& gain) { return gain.value == lost[i].value; });
-    if (same == won.end()) {
-      ++i;
-      continue;
+  for (const bool sameKind : {true, false}) {
+    for (size_t i = 0; i < lost.size();) {
+      auto same = std::find_if(won.begin(), won.end(), [&](const MaterialGain& gain) {
+        return gain.value == lost[i].value && (!sameKind || gain.type == lost[i].type);
+      });
+      if (same == won.end()) {
+        ++i;
+        continue;
+      }
+      won.erase(same);
+      lost.erase(lost.begin() + long(i));
     }
-    won.erase(same);
-    lost.erase(lost.begin() + long(i));
   }
 }
 
@@ -71,7 +77,7 @@ PlayedLine playLine(const Position& start, int moveNumber, const std::vector<Mov
   linePosition = start;
   Position& pos = linePosition;
   for (const Move move : moves) {
-    if (!isLegalHere(pos, move)) break;
+    if (line.steps.size() >= size_t(ShortLinePlies) || !isLegalHere(pos, move)) break;
     LineStep step = stepOf(pos, move, moveNumber);
     UndoRecord undo;
     makeMove(pos, undo, move);
@@ -88,6 +94,24 @@ PlayedLine playLine(const Position& start, int moveNumber, const std::vector<Mov
     }
   }
   return line;
+}
+
+std::vector<Move> uciLine(const Position& start, const std::vector<std::string>& uci,
+                          bool chess960) {
+  linePosition = start;
+  std::vector<Move> moves;
+  for (const std::string& text : uci) {
+    MoveList legal;
+    generateLegalMoves(linePosition, legal);
+    Move found = NoMove;
+    for (int i = 0; i < legal.count && found == NoMove; ++i)
+      if (moveToUci(linePosition, legal.moves[i], chess960) == text) found = legal.moves[i];
+    if (found == NoMove) break;
+    moves.push_back(found);
+    UndoRecord undo;
+    makeMove(linePosition, undo, found);
+  }
+  return moves;
 }
 
 int pieceValue(int type) {
@@ -192,7 +216,7 @@ size_t exchangesEnd(const PlayedLine& line, size_t horizon) {
 LineMaterial readMaterial(const PlayedLine& line, Reading reading) {
   const LineMaterial near = materialOf(line, exchangesEnd(line, MaterialHorizon));
   const LineMaterial whole = materialOf(line, line.steps.size());
-  const bool wholeSays = reading == Reading::Least ? whole.balance < near.balance
-                                                   : whole.balance > near.balance;
+  const bool wholeSays =
+      reading == Reading::Least ? whole.balance < near.balance : whole.balance > near.balance;
   return wholeSays ? whole : near;
 }

@@ -33,7 +33,14 @@ struct PlayedLine {
   Square openRecaptureOn;
 };
 
+// The line from start, at most ShortLinePlies of it (all the review keeps of
+// a line), up to the first move that is not legal where it stands.
 PlayedLine playLine(const Position& start, int moveNumber, const std::vector<Move>& moves);
+
+// The moves of a line written in UCI from start, up to the first that is no
+// legal move where it stands.
+std::vector<Move> uciLine(const Position& start, const std::vector<std::string>& uci,
+                          bool chess960);
 
 // Exchange values of the piece types (see's), a pawn 100; a king 0.
 int pieceValue(int type);
@@ -54,15 +61,15 @@ struct MaterialGain {
   int type;   // the PieceType taken, or promoted to
   int value;  // centipawns, as pieceValue
   Square square;
-  int step;   // index of the step that wins it; -1 for the open recapture after the end
+  int step;  // index of the step that wins it; -1 for the open recapture after the end
   bool promotion;
 };
 
 // The material of a line's first steps, for the side to move at its start.
 struct LineMaterial {
-  size_t end;     // the steps counted
-  int balance;    // won less lost, centipawns
-  int lowest;     // the lowest balance on the way (after each step), for a sacrifice
+  size_t end;   // the steps counted
+  int balance;  // won less lost, centipawns
+  int lowest;   // the lowest balance on the way (after each step), for a sacrifice
   // What the side loses and wins, each most valuable first, after gains of
   // equal value on both sides (a trade) have been taken out of both.
   std::vector<MaterialGain> lost;

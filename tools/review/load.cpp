@@ -76,7 +76,7 @@ GameLoad loadGame(const PgnGame& pgn, int number, GameState& state) {
     return load;
   }
   if (!isChessVariant(pgn)) {
-    load.error = "the variant " + tagValue(pgn, "Variant") + " is not chess";
+    load.error = "the variant " + excerpt(tagValue(pgn, "Variant")) + " is not chess";
     return load;
   }
   if (!startRecordedGame(pgn, state)) {

@@ -17,8 +17,6 @@ namespace {
 constexpr int MaterialStep = 100;
 // The most moves of a mating line a reason quotes.
 constexpr size_t MateQuotePlies = 7;
-// The least material that a missed win is put down to: a minor piece.
-constexpr int MinorPiece = 300;
 // The mover's winning chances after the best move that make a win to miss.
 constexpr double WinChancesOfAWin = 0.5;
 
@@ -38,8 +36,7 @@ std::string mateSentence(const char* opening, int mateIn, const PlayedLine& line
 Reason mateReason(ReasonKind kind, int mateIn, const PlayedLine& line, size_t from) {
   const char* opening = kind == ReasonKind::AllowsMate ? "Allows" : "Missed";
   const std::string move = line.steps.size() > from ? numberedStep(line.steps[from]) : "";
-  return {kind, TacticKind::None, mateIn, "", "", move,
-          mateSentence(opening, mateIn, line, from)};
+  return {kind, TacticKind::None, mateIn, "", "", move, mateSentence(opening, mateIn, line, from)};
 }
 
 // The material the line after the move played loses, named by the piece that
@@ -51,7 +48,12 @@ Reason lossReason(const Position& before, const PlayedLine& played, const LineMa
   const LineStep& capture = played.steps[size_t(top.step)];
   const std::string square = squareName(top.square);
   if (top.promotion)
-    return {ReasonKind::LosesMaterial, TacticKind::None, 0, "pawn", square, numberedStep(capture),
+    return {ReasonKind::LosesMaterial,
+            TacticKind::None,
+            0,
+            pieceName(top.type),
+            square,
+            numberedStep(capture),
             "Lets a pawn promote: " + quoteSteps(played, 1, size_t(top.step) + 1) + "."};
   const Tactic tactic = findTactic(before, played, top);
   if (tactic.kind != TacticKind::None)
@@ -65,24 +67,38 @@ Reason lossReason(const Position& before, const PlayedLine& played, const LineMa
   // One piece taken by the reply is "to" that move; else the line up to the last gain.
   int last = top.step;
   for (const MaterialGain& gain : material.lost) last = std::max(last, gain.step);
-  const std::string how = last == 1 ? " to " + numberedStep(capture)
-                                    : ": " + quoteSteps(played, 1, size_t(last) + 1);
-  return {ReasonKind::LosesMaterial, TacticKind::None, 0, phrase.piece, square,
-          numberedStep(capture), "Loses " + phrase.words + how + "."};
+  const std::string how =
+      last == 1 ? " to " + numberedStep(capture) : ": " + quoteSteps(played, 1, size_t(last) + 1);
+  return {ReasonKind::LosesMaterial,
+          TacticKind::None,
+          0,
+          phrase.piece,
+          square,
+          numberedStep(capture),
+          "Loses " + phrase.words + how + "."};
 }
 
 // The win that the opponent's mistake left and the best move keeps: the
-// material its line wins, at least a minor piece, or else the winning game.
+// material its line wins, or else the winning game.
 Reason missedWinReason(const PlayedLine& best, const LineMaterial& material) {
   const std::string move = numberedStep(best.steps[0]);
-  if (material.balance >= MinorPiece) {
+  if (material.balance >= MaterialStep) {
     const MaterialPhrase phrase = materialPhrase(material.won, material.lost, Article::Definite);
     if (phrase.top.step >= 0)
-      return {ReasonKind::MissedWin, TacticKind::None, 0,   phrase.piece,
-              squareName(phrase.top.square), move, "Missed the win: " + move + " wins " +
-                                                        phrase.words + "."};
+      return {ReasonKind::MissedWin,
+              TacticKind::None,
+              0,
+              phrase.piece,
+              squareName(phrase.top.square),
+              move,
+              "Missed the win: " + move + " wins " + phrase.words + "."};
   }
-  return {ReasonKind::MissedWin, TacticKind::None, 0, "", "", move,
+  return {ReasonKind::MissedWin,
+          TacticKind::None,
+          0,
+          "",
+          "",
+          move,
           "Missed the win: " + move + " keeps a winning game."};
 }
 
@@ -90,8 +106,13 @@ Reason missedMaterialReason(const PlayedLine& best, const LineMaterial& material
   const MaterialPhrase phrase = materialPhrase(material.won, material.lost, Article::Indefinite);
   if (phrase.top.step < 0) return {};
   const std::string move = numberedStep(best.steps[0]);
-  return {ReasonKind::MissesMaterial, TacticKind::None, 0, phrase.piece,
-          squareName(phrase.top.square), move, "Missed " + move + ", winning " + phrase.words + "."};
+  return {ReasonKind::MissesMaterial,
+          TacticKind::None,
+          0,
+          phrase.piece,
+          squareName(phrase.top.square),
+          move,
+          "Missed " + move + ", winning " + phrase.words + "."};
 }
 
 // "0.85": a difference of centipawns in pawns.
@@ -105,7 +126,12 @@ Reason positionalReason(const Position& before, const PlayedLine& best, int marg
   const std::string does = moveDoes(before, best.steps[0], next);
   const std::string move = numberedStep(best.steps[0]);
   const std::string by = "better by " + pawns(std::max(0, margin));
-  return {ReasonKind::Positional, TacticKind::None, 0, "", "", move,
+  return {ReasonKind::Positional,
+          TacticKind::None,
+          0,
+          "",
+          "",
+          move,
           move + (does.empty() ? " is " + by : " " + does + ", " + by) + "."};
 }
 
@@ -127,7 +153,8 @@ Reason concreteReason(const Position& before, const MoveLines& lines, const Play
   if (lines.previousMark >= Mark::Mistake &&
       winningChances(lines.best.score, gone) >= WinChancesOfAWin)
     return missedWinReason(best, bestMaterial);
-  if (forgoes && bestMaterial.balance >= MaterialStep) return missedMaterialReason(best, bestMaterial);
+  if (forgoes && bestMaterial.balance >= MaterialStep)
+    return missedMaterialReason(best, bestMaterial);
   return {};
 }
 
@@ -177,5 +204,27 @@ const char* tacticName(TacticKind kind) {
       return "undefended";
     default:
       return "";
+  }
+}
+
+const char* goodName(GoodMove good) {
+  switch (good) {
+    case GoodMove::Only:
+      return "only";
+    case GoodMove::Brilliant:
+      return "brilliant";
+    default:
+      return "";
+  }
+}
+
+int goodNag(GoodMove good) {
+  switch (good) {
+    case GoodMove::Only:
+      return 1;
+    case GoodMove::Brilliant:
+      return 3;
+    default:
+      return 0;
   }
 }

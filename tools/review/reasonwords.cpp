@@ -14,7 +14,8 @@ namespace {
 // Kept off the stack: a position holds its whole key history.
 Position afterMove;
 
-const char* const CountWords[] = {"no", "a", "two", "three", "four", "five", "six", "seven", "eight"};
+const char* const CountWords[] = {"no",   "a",   "two",   "three", "four",
+                                  "five", "six", "seven", "eight"};
 
 std::string countedName(int count, const char* name) {
   if (count >= int(std::size(CountWords))) return std::to_string(count) + " " + name + "s";
@@ -39,7 +40,9 @@ std::string gainsWords(const std::vector<MaterialGain>& gains, Article article) 
   if (named.size() == 1) {
     const std::string name = pieceName(named[0].type);
     if (article == Article::OnSquare) return "the " + name + " on " + squareName(named[0].square);
-    return (article == Article::Definite ? "the " : "a ") + name;
+    // Of pawns there are many: the one the line wins is "a pawn".
+    const bool definite = article == Article::Definite && named[0].type != Pawn;
+    return (definite ? "the " : "a ") + name;
   }
   std::vector<std::string> parts;
   for (size_t i = 0; i < named.size();) {
@@ -104,8 +107,8 @@ Square attackedPiece(const Position& pos, Square s) {
     if (isKing(victim)) continue;
     const bool wins = pieceValue(typeOf(victim)) > pieceValue(typeOf(code)) ||
                       attackersOf(pos, target, colourOf(victim)) == 0;
-    if (wins && (best == NoSquare || pieceValue(typeOf(victim)) >
-                                         pieceValue(typeOf(pos.board[best]))))
+    if (wins &&
+        (best == NoSquare || pieceValue(typeOf(victim)) > pieceValue(typeOf(pos.board[best]))))
       best = target;
   }
   return best;
@@ -202,8 +205,7 @@ std::string moveDoes(const Position& before, const LineStep& move, const LineSte
   if (isThreatened(before, from) && !isThreatened(afterMove, to))
     return "takes the " + name + " on " + squareName(from) + " out of danger";
   const Square defended = defendedPiece(before, afterMove, move.mover, from);
-  if (defended != NoSquare)
-    return "defends " + pieceOnWords({before.board[defended], defended});
+  if (defended != NoSquare) return "defends " + pieceOnWords({before.board[defended], defended});
   if (move.check) return "gives check";
   const Square attacked = attackedPiece(afterMove, to);
   if (attacked != NoSquare && see(before, move.move) >= 0)

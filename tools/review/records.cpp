@@ -10,6 +10,7 @@
 #include "search/wdl.h"
 #include "tools/pgn/gameend.h"
 #include "tools/review/book.h"
+#include "tools/review/goodmove.h"
 #include "tools/review/weighing.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 // Kept off the stack: a position holds its whole key history.
 GameState gameState;
 Position linePosition;
+Position analysedPosition;
 
 bool isLegal(Position& pos, Move move) {
   MoveList legal;
@@ -49,16 +51,10 @@ bool rulesDecide(const ReviewGame& game, int index, GameState& state, int& score
   }
 }
 
-ReviewLimit deeperLimit(const ReviewLimit& limit) {
-  if (limit.kind == ReviewLimit::Kind::Depth)
-    return {limit.kind, std::min<int64_t>(limit.amount + ConfirmExtraPlies, 64)};
-  return {limit.kind, limit.amount * ConfirmFactor};
-}
-
 // One search of pos with its root restricted to best and played. Should the
 // limit end it before a move has a line of its own, that move is searched alone.
 Weighing weighOnce(const Position& pos, Move played, Move best, const ReviewLimit& limit) {
-  Weighing weighing{0, 0, {}, {}};
+  Weighing weighing{0, 0, 0, {}, {}, 0};
   const SearchOutcome outcome = searchPosition(pos, limit, {best, played}, 2);
   bool playedFound = false;
   bool bestFound = false;
@@ -76,6 +72,7 @@ Weighing weighOnce(const Position& pos, Move played, Move best, const ReviewLimi
     (move == played ? weighing.playedScore : weighing.bestScore) = line.score;
     (move == played ? weighing.playedLine : weighing.bestLine) = line.moves;
   }
+  weighing.againstScore = weighing.bestScore;
   if (weighing.playedScore > weighing.bestScore) {
     weighing.bestScore = weighing.playedScore;
     weighing.bestLine = weighing.playedLine;
@@ -101,6 +98,12 @@ void hidePositionsSeenOnce(Position& pos) {
 
 }  // namespace
 
+ReviewLimit deeperLimit(const ReviewLimit& limit, const ConfirmationLook& look) {
+  if (limit.kind == ReviewLimit::Kind::Depth)
+    return {limit.kind, std::min<int64_t>(limit.amount + look.extraPlies, 64)};
+  return {limit.kind, limit.amount * look.factor};
+}
+
 GameState& replayTo(const ReviewGame& game, int index) {
   startGame(gameState, game.startFen.c_str(), game.chess960);
   for (int k = 0; k < index; ++k) playMove(gameState, game.moves[size_t(k)]);
@@ -122,36 +125,113 @@ void describeLine(const Position& pos, const std::vector<Move>& line, bool chess
 
 Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
                    const ReviewLimit& limit) {
-  if (best.moves.front() == played) return {best.score, best.score, best.moves, best.moves};
-  const Weighing first = weighOnce(pos, played, best.moves.front(), limit);
-  if (chancesDrop(first.bestScore, first.playedScore, materialGone(pos)) < InaccuracyDrop)
-    return first;
-  return weighOnce(pos, played, best.moves.front(), deeperLimit(limit));
+  const Move first = best.moves.front();
+  if (first == played) return {best.score, best.score, best.score, best.moves, best.moves, 0};
+  const int gone = materialGone(pos);
+  Weighing weighing = weighOnce(pos, played, first, limit);
+  weighing.looks = 1;
+  const int firstScore = weighing.againstScore;
+  ReviewLimit last = limit;
+  int lastFactor = 1;
+  for (const ConfirmationLook& look : ConfirmationLooks) {
+    const double drop = chancesDrop(weighing.bestScore, weighing.playedScore, gone);
+    if (drop < look.from || drop >= look.below) break;
+    const int looks = weighing.looks + 1;
+    last = deeperLimit(limit, look);
+    lastFactor = look.factor;
+    weighing = weighOnce(pos, played, first, last);
+    weighing.looks = looks;
+  }
+  const bool unmarked = chancesDrop(weighing.bestScore, weighing.playedScore, gone) < InaccuracyDrop;
+  const bool firstFell = chancesDrop(firstScore, weighing.againstScore, gone) >= InaccuracyDrop;
+  if (lastFactor == 1 || lastFactor > VerifyFactor || !unmarked || !firstFell) return weighing;
+  // The first search's best move fell: look for a better one at the last limit.
+  const SearchOutcome whole = searchPosition(pos, last);
+  ++weighing.looks;
+  if (whole.lines.empty() || whole.lines.front().moves.empty()) return weighing;
+  const Move other = whole.lines.front().moves.front();
+  if (other == played || other == first) return weighing;
+  Weighing against = weighOnce(pos, played, other, last);
+  against.looks = weighing.looks + 1;
+  weighing.looks = against.looks;
+  const bool larger = chancesDrop(against.bestScore, against.playedScore, gone) >
+                      chancesDrop(weighing.bestScore, weighing.playedScore, gone);
+  return larger ? against : weighing;
 }
 
-PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit) {
-  PositionRecord record{0, 0, 0, NoMove, {}, {}, false, 0, 0, 0};
-  if (index < 0 || size_t(index) > game.moves.size()) return record;
-  GameState& state = replayTo(game, index);
-  record.materialGone = materialGone(state.pos);
-  if (rulesDecide(game, index, state, record.score)) return record;
+namespace {
 
-  const SearchOutcome outcome = searchPosition(state.pos, limit);
+// Position index as its record scores it first: the rules' verdict, or the
+// search's outcome (empty when the rules decide), White's view.
+struct PositionScore {
+  int score;
+  SearchOutcome outcome;
+};
+
+PositionScore scorePosition(const ReviewGame& game, int index, const ReviewLimit& limit) {
+  GameState& state = replayTo(game, index);
+  PositionScore scored{0, {0, 0, {}}};
+  if (rulesDecide(game, index, state, scored.score)) return scored;
+  scored.outcome = searchPosition(state.pos, limit);
+  const int sign = state.pos.sideToMove == White ? 1 : -1;
+  if (!scored.outcome.lines.empty()) scored.score = sign * scored.outcome.lines.front().score;
+  return scored;
+}
+
+// A move from position index, whose search found a mate, that keeps a mate:
+// the search of the position after it, as that position's record makes it,
+// finds one for the mover, however much longer. Its score, White's view, or 0.
+int mateKept(const ReviewGame& game, int index, const ReviewLimit& limit) {
+  const int after = scorePosition(game, index + 1, limit).score;
+  const bool whiteMoved = (int(game.firstSide) + index) % 2 == 0;
+  const bool moverMates = isMateScore(after) && (after > 0) == whiteMoved;
+  // One ply further from the mate than the position after the move.
+  return moverMates ? (after > 0 ? after - 1 : after + 1) : 0;
+}
+
+}  // namespace
+
+PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit) {
+  PositionRecord record{};
+  if (index < 0 || size_t(index) > game.moves.size()) return record;
+  const PositionScore scored = scorePosition(game, index, limit);
+  // Copied out of the replay that scorePosition made: mateKept replays another.
+  const Position& pos = analysedPosition = gameState.pos;
+  record.materialGone = materialGone(pos);
+  record.score = scored.score;
+  const SearchOutcome& outcome = scored.outcome;
   record.depth = outcome.depth;
   record.nodes = outcome.nodes;
   if (outcome.lines.empty()) return record;
   const SearchLine& best = outcome.lines.front();
-  const int sign = state.pos.sideToMove == White ? 1 : -1;
-  record.score = sign * best.score;
-  describeLine(state.pos, best.moves, game.chess960, record.lineSan, &record.lineUci);
+  describeLine(pos, best.moves, game.chess960, record.lineSan, &record.lineUci);
   if (!record.lineSan.empty()) record.bestMove = best.moves.front();
   if (size_t(index) == game.moves.size() || best.moves.empty()) return record;
   if (isBookMove(game, size_t(index) + 1)) return record;
 
-  const Weighing weighing = weighMove(state.pos, game.moves[size_t(index)], best, limit);
+  const Move played = game.moves[size_t(index)];
+  const int sign = pos.sideToMove == White ? 1 : -1;
+  const int kept = best.score > MateThreshold && best.moves.front() != played
+                       ? mateKept(game, index, limit)
+                       : 0;
+  if (kept != 0) {
+    record.weighed = true;
+    record.bestScore = sign * best.score;
+    record.playedScore = kept;
+    return record;
+  }
+  const Weighing weighing = weighMove(pos, played, best, limit);
   record.weighed = true;
   record.bestScore = sign * weighing.bestScore;
   record.playedScore = sign * weighing.playedScore;
+  record.looks = weighing.looks;
+  describeLine(pos, weighing.bestLine, game.chess960, record.weighedLineSan,
+               &record.weighedLineUci);
+  describeLine(pos, weighing.playedLine, game.chess960, record.playedLineSan,
+               &record.playedLineUci);
+  const int ply = int(game.firstSide) + index;
+  const Square lastTo = index > 0 ? moveTo(game.moves[size_t(index) - 1]) : NoSquare;
+  record.good = lookForGoodMove(pos, game.firstMoveNumber + ply / 2, played, best, limit, lastTo);
   return record;
 }
 

@@ -38,6 +38,7 @@
 
 #include "board/types.h"
 #include "tools/pgn/pgn.h"
+#include "tools/review/reasonrecord.h"
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -140,9 +141,9 @@ struct PositionRecord {
   std::vector<std::string> lineUci;
   // The move played from here, weighed against the best move at equal effort:
   // when the search's best move is not the one played, a second search of this
-  // position, its root restricted to the two, scores both in one tree (and
-  // looks again at ConfirmFactor times the limit when the first look says the
-  // move loses at least InaccuracyDrop). White's view; weighed is false for the
+  // position, its root restricted to the two, scores both in one tree, and
+  // deeper looks follow while the verdict is at stake (see ConfirmationLooks);
+  // the scores are the last look's. White's view; weighed is false for the
   // game's last position, any the rules decide, and one a book move leaves.
   bool weighed;
   int bestScore;    // the better of the two
@@ -150,6 +151,22 @@ struct PositionRecord {
   // Material off the board in this position (see materialGone), which the
   // winning chances of its scores depend on.
   int materialGone;
+  // How many searches weighed the move: 1 for the first look, one more for
+  // each deeper look, two more for a search for a better move and its
+  // weighing; 0 when not weighed (also when the move played is the search's
+  // best, or keeps a mate that the search of the position after it finds,
+  // which then gives playedScore).
+  int looks;
+  // When weighed: the lines of the best move and of the move played from the
+  // weighing that scored them, at most ShortLinePlies, in SAN and in UCI (the
+  // reasons read these); empty for a mate kept.
+  std::vector<std::string> weighedLineSan;
+  std::vector<std::string> weighedLineUci;
+  std::vector<std::string> playedLineSan;
+  std::vector<std::string> playedLineUci;
+  // What a second look says of a move played that is the engine's best: the
+  // only move, a brilliant one, or neither (see lookForGoodMove).
+  GoodMove good;
 };
 
 // Searches position index (0: the start, k: after k moves, up to the game's
@@ -157,10 +174,33 @@ struct PositionRecord {
 // strength, no level, and weighs the move played from it.
 PositionRecord analysePosition(const ReviewGame& game, int index, const ReviewLimit& limit);
 
-// How much more the second look at a move that seems to lose may spend: this
-// many times the nodes or the time, or ConfirmExtraPlies more plies.
-inline constexpr int ConfirmFactor = 4;
-inline constexpr int ConfirmExtraPlies = 2;
+// The deeper looks at a move whose weighing comes near a mark. Each searches
+// the position again, its root restricted to the move played and the best, at
+// factor times the nodes or the time of the first (extraPlies more plies for a
+// depth), when the look before it found the move to drop at least from and
+// less than below of the mover's winning chances; the last look made gives
+// the scores. Moves that lose nothing near a mark, and blunders too clear for
+// any depth to change, are spared the cost: the default spends it where a
+// verdict is at stake (see the README for the measurements behind the lines).
+struct ConfirmationLook {
+  int factor;
+  int extraPlies;
+  double from;
+  double below;
+};
+inline constexpr ConfirmationLook ConfirmationLooks[] = {
+    {4, 2, 0.08, 2.01},
+    {16, 4, 0.125, 2.01},
+    {64, 6, 0.20, 0.70},
+};
+
+// A deeper look may find the first search's best move worse than it seemed,
+// and the move played no worse than that. When the best move's own chances
+// fall by InaccuracyDrop or more from the first look to the last, and the last
+// (at most VerifyFactor times the limit) leaves the move unmarked, a search of
+// the whole position at the last look's limit looks for a better move, and
+// the move played is weighed against that one too; the larger drop stands.
+inline constexpr int VerifyFactor = 16;
 
 // True for a score that announces a forced mate.
 bool isMateScore(int score);
@@ -222,9 +262,19 @@ struct MoveReview {
   // 0..100: 103.1668 e^(-0.04354 d) - 3.1669 + 1, d the drop in percent (50 * drop)
   double accuracy;
   Mark mark;
-  // For a marked move: the engine's best move of the position before, and its line (SAN).
+  // For a marked move: the best move of the position before and its line
+  // (SAN), from the weighing that gave the mark.
   std::string better;
   std::vector<std::string> betterLine;
+  // The scores it is judged by, for the mover: the best move's and its own.
+  int bestScore;
+  int playedScore;
+  // Why it is marked (reason.h): kind None for an unmarked move, and for an
+  // inaccuracy without a concrete reason.
+  Reason reason;
+  // A good move, from record k-1, and its words: "Only move.", "Brilliant: ...".
+  GoodMove good;
+  std::string goodText;
   bool book;  // a move of the book: not marked, and left out of the side's figures
 };
 
@@ -254,9 +304,11 @@ struct Annotation {
 // were, without evaluations). The PGN keeps the game's tags, comments, NAGs and
 // variations (the player's NAGs before the review's, its variations after the
 // better line); each analysed move gets "[%eval ...]" and, when marked, its NAG,
-// the words "Inaccuracy.", "Mistake." or "Blunder." and the better move; a
-// mistake or a blunder also gets the better line as a variation; a comment
-// after the header sums up each side.
+// the words "Inaccuracy.", "Mistake." or "Blunder.", the better move and the
+// reason ("Loses the knight on e5 to 23... Bxe5."); a mistake or a blunder also
+// gets the better line as a variation; an only move gets $1 and "Only move.",
+// a brilliant one $3 and "Brilliant: ..."; a comment after the header sums up
+// each side.
 Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord>& records);
 
 // ---------------------------------------------------------------------------
@@ -269,15 +321,17 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              (ply from 1; fen: the position after the move), or for a game
 //              that cannot be reviewed {"number", "ok": false, "error", "line"}
 // recordJson: {"index", "score": {"cp": n} or {"mate": n}, "winChances", "depth",
-//              "nodes", "best": SAN or null, "bestUci", "line": [SAN], "lineUci": [UCI]}
+//              "nodes", "best": SAN or null, "bestUci", "line": [SAN], "lineUci": [UCI],
+//              "looks", "playedLine": [SAN]}
 //              (score from White's view; mate 0: the side to move is mated,
-//              winChances says who won)
+//              winChances says who won; looks and playedLine as in PositionRecord)
 // annotation.json:
 //             {"opening": opening,
 //              "positions": [recordJson of each record],
 //              "moves": [{"ply", "san", "colour": "white"|"black", "drop", "centipawnLoss",
 //                         "accuracy", "mark": "inaccuracy"|"mistake"|"blunder"|null,
-//                         "nag", "better": SAN or null, "betterLine": [SAN],
+//                         "nag", "better": SAN or null, "betterLine": [SAN], reason,
+//                         "good": "only"|"brilliant"|null, "goodText": words or null,
 //                         "book": opening or null}],
 //              "summary": {"white": side, "black": side}}
 //              side: {"moves", "inaccuracies", "mistakes", "blunders",
@@ -287,13 +341,23 @@ Annotation annotateGame(const ReviewGame& game, const std::vector<PositionRecord
 //              position of the game that the book names); for a move, "book"
 //              is null unless it is a book move, and then names the opening as
 //              it stands after the move (the last named position up to it)
+//              reason: "reason": "allowsMate"|"missesMate"|"losesMaterial"|
+//                      "missesMaterial"|"tactic"|"missedWin"|"positional"|null,
+//                      "tactic": "fork"|"pin"|"discoveredAttack"|"undefended"|null,
+//                      "mateIn", "piece", "square", "move" (each null where it does
+//                      not apply), "reasonText": the words or null (see Reason);
+//              "nag" is the mark's, else 1 for the only move and 3 for a brilliant one
 // candidateJson:
 //             {"legal", "san", "mark": as above, "drop", "score": {"cp"|"mate"},
-//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN]}
+//              "replyLine": [SAN], "bestScore": {"cp"|"mate"}, "bestLine": [SAN], reason}
 //              (scores from White's view; for a move that is not legal only
 //              "legal": false and "san": "")
+// reviewedGameJson:
+//             {"game": gameJson, then annotation.json's fields}: a reviewed game
+//             whole, as `vell-tool review --json` writes it, one a line
 std::string gameJson(const GameLoad& load);
 std::string recordJson(int index, const PositionRecord& record);
+std::string reviewedGameJson(const GameLoad& load, const Annotation& annotation);
 
 // ---------------------------------------------------------------------------
 // Trying a move instead
@@ -309,6 +373,7 @@ struct CandidateVerdict {
   std::vector<std::string> replyLineSan;  // the engine's reply to the candidate and its sequel
   int bestScore;                          // the best move's, White's view
   std::vector<std::string> bestLineSan;   // the best move and its line
+  Reason reason;                          // why it is marked, as for a played move
 };
 
 // Judges moveUci (UCI text; king takes rook in Chess960), tried instead of the

@@ -4,6 +4,7 @@
 
 #include "tools/review/book.h"
 #include "tools/review/json.h"
+#include "tools/review/reason.h"
 #include "tools/review/writers.h"
 
 namespace {
@@ -44,7 +45,32 @@ void writeRecord(JsonWriter& json, int index, const PositionRecord& record) {
   stringArray(json, record.lineSan);
   json.key("lineUci");
   stringArray(json, record.lineUci);
+  json.key("looks");
+  json.integer(record.looks);
+  json.key("playedLine");
+  stringArray(json, record.playedLineSan);
   json.endObject();
+}
+
+// The reason's fields, null where they do not apply.
+void writeReason(JsonWriter& json, const Reason& reason) {
+  json.key("reason");
+  json.stringOrNull(reasonName(reason.kind));
+  json.key("tactic");
+  json.stringOrNull(tacticName(reason.tactic));
+  json.key("mateIn");
+  if (reason.mateIn > 0)
+    json.integer(reason.mateIn);
+  else
+    json.null();
+  json.key("piece");
+  json.stringOrNull(reason.piece);
+  json.key("square");
+  json.stringOrNull(reason.square);
+  json.key("move");
+  json.stringOrNull(reason.move);
+  json.key("reasonText");
+  json.stringOrNull(reason.text);
 }
 
 // {"eco", "name"}, or null.
@@ -75,11 +101,16 @@ void writeMove(JsonWriter& json, const ReviewGame& game, const MoveReview& move,
   json.key("mark");
   json.stringOrNull(markName(move.mark));
   json.key("nag");
-  json.integer(markNag(move.mark));
+  json.integer(move.mark != Mark::None ? markNag(move.mark) : goodNag(move.good));
   json.key("better");
   json.stringOrNull(move.better);
   json.key("betterLine");
   stringArray(json, move.betterLine);
+  writeReason(json, move.reason);
+  json.key("good");
+  json.stringOrNull(goodName(move.good));
+  json.key("goodText");
+  json.stringOrNull(move.goodText);
   json.key("book");
   writeOpening(json, move.book ? openingAt(game, k) : nullptr);
   json.endObject();
@@ -168,6 +199,11 @@ std::string recordJson(int index, const PositionRecord& record) {
   return json.text;
 }
 
+std::string reviewedGameJson(const GameLoad& load, const Annotation& annotation) {
+  // The annotation's object, its opening brace given to the game's field.
+  return "{\"game\":" + gameJson(load) + "," + annotation.json.substr(1);
+}
+
 std::string annotationJson(const ReviewGame& game, const std::vector<PositionRecord>& records,
                            const Annotation& annotation) {
   JsonWriter json;
@@ -215,6 +251,7 @@ std::string candidateJson(const CandidateVerdict& verdict) {
     writeScore(json, verdict.bestScore);
     json.key("bestLine");
     stringArray(json, verdict.bestLineSan);
+    writeReason(json, verdict.reason);
   }
   json.endObject();
   return json.text;

@@ -58,8 +58,7 @@ Tactic fork(const Position& pos, Square striker, Square lostOn) {
   Tactic tactic{TacticKind::Fork, {pos.board[striker], striker}, {}, true, lostOn};
   Bitboard attacked = attacksOf(pos, striker, occupancy(pos)) & pos.pieces[us];
   // Pawns count as targets only where a pawn is what the line wins.
-  if (!isPawn(pos.board[lostOn]))
-    attacked &= ~(pos.pieces[pieceCode(Pawn, us)]);
+  if (!isPawn(pos.board[lostOn])) attacked &= ~(pos.pieces[pieceCode(Pawn, us)]);
   while (attacked) {
     const Square s = popLowest(attacked);
     if (isTarget(pos, s, pos.board[striker])) tactic.targets.push_back({pos.board[s], s});
@@ -93,10 +92,9 @@ Tactic pin(const Position& before, const Position& pos, Square replyTo, Square l
     const int held = pos.board[back];
     if (!isKing(held) && pieceValue(typeOf(held)) <= pieceValue(typeOf(pos.board[lostOn])))
       continue;
-    const bool pinnedBefore = before.board[slider] == pos.board[slider] &&
-                              before.board[lostOn] == pos.board[lostOn] &&
-                              before.board[back] == held &&
-                              behind(before, slider, lostOn, us) == back;
+    const bool pinnedBefore =
+        before.board[slider] == pos.board[slider] && before.board[lostOn] == pos.board[lostOn] &&
+        before.board[back] == held && behind(before, slider, lostOn, us) == back;
     if (pinnedBefore) continue;
     return {TacticKind::Pin,
             {pos.board[slider], slider},
@@ -109,8 +107,7 @@ Tactic pin(const Position& before, const Position& pos, Square replyTo, Square l
 
 // The reply moves a piece off the line of one of their sliders, which now
 // strikes the lost piece, or gives check while the moved piece attacks it.
-Tactic discoveredAttack(const Position& prior, const Position& pos, Square replyTo,
-                        Square lostOn) {
+Tactic discoveredAttack(const Position& prior, const Position& pos, Square replyTo, Square lostOn) {
   const Colour us = colourOf(pos.board[lostOn]);
   const bool replyAttacksLost = (attacksOf(pos, replyTo, occupancy(pos)) & bitOf(lostOn)) != 0;
   Bitboard sliders = pos.pieces[opposite(us)] & ~bitOf(replyTo);
@@ -142,8 +139,11 @@ Tactic undefended(const Position& before, const Position& after, const PlayedLin
       isDefended(after, lostOn))
     return none();
   const LineStep& capture = line.steps[size_t(lost.step)];
-  return {TacticKind::Undefended, {capture.moved, moveFrom(capture.move)}, {{code, lostOn}},
-          false, lostOn};
+  return {TacticKind::Undefended,
+          {capture.moved, moveFrom(capture.move)},
+          {{code, lostOn}},
+          false,
+          lostOn};
 }
 
 }  // namespace
@@ -160,13 +160,12 @@ Tactic findTactic(const Position& before, const PlayedLine& line, const Material
   const Position& standing = lost.step == 1 ? afterMove : afterReply;
   if (standing.board[lostOn] == NoPiece || colourOf(standing.board[lostOn]) != line.side)
     return none();
-  const Square replyTo = moveKind(line.steps[1].move) == MoveKindCastle
-                             ? NoSquare
-                             : moveTo(line.steps[1].move);
+  const Square replyTo =
+      moveKind(line.steps[1].move) == MoveKindCastle ? NoSquare : moveTo(line.steps[1].move);
   if (lost.step >= 2 && replyTo != NoSquare) {
-    for (const Tactic& tactic : {fork(afterReply, replyTo, lostOn),
-                                 pin(before, afterReply, replyTo, lostOn),
-                                 discoveredAttack(afterMove, afterReply, replyTo, lostOn)})
+    for (const Tactic& tactic :
+         {fork(afterReply, replyTo, lostOn), pin(before, afterReply, replyTo, lostOn),
+          discoveredAttack(afterMove, afterReply, replyTo, lostOn)})
       if (tactic.kind != TacticKind::None) return tactic;
   }
   return undefended(before, afterMove, line, lost, lostOn);

@@ -8,8 +8,7 @@
 
 #include "board/position.h"
 #include "tools/review/lineplay.h"
-
-enum class TacticKind { None, Fork, Pin, DiscoveredAttack, Undefended };
+#include "tools/review/reasonrecord.h"
 
 struct PieceOn {
   int code;  // PieceCode

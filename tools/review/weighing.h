@@ -25,14 +25,22 @@ void describeLine(const Position& pos, const std::vector<Move>& line, bool chess
 // A move and the engine's best, scored in the same search of their position,
 // for the side to move there.
 struct Weighing {
-  int bestScore;  // the better of the two
+  int bestScore;     // the better of the two
   int playedScore;
+  int againstScore;  // the move weighed against, its own
   std::vector<Move> bestLine;    // from the search that found the best move
   std::vector<Move> playedLine;  // the move and the search's expected sequel
+  int looks;                     // searches made: 0 when played is best
 };
 
+// The limit of a deeper look: look.factor times the nodes or the time, or
+// look.extraPlies more plies; by default the first of ConfirmationLooks.
+ReviewLimit deeperLimit(const ReviewLimit& limit,
+                        const ConfirmationLook& look = ConfirmationLooks[0]);
+
 // Weighs played against best, the first line of a search of pos under limit:
-// one search with the root restricted to the two, and a second one at the
-// deeper limit when the first says played loses at least InaccuracyDrop.
+// one search with the root restricted to the two, the deeper looks of
+// ConfirmationLooks while the one before finds a drop in their range, and the
+// search for a better move that VerifyFactor describes.
 Weighing weighMove(const Position& pos, Move played, const SearchLine& best,
                    const ReviewLimit& limit);

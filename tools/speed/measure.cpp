@@ -181,6 +181,27 @@ bool timeWholeRun(const std::string& command, const std::vector<std::string>& in
   return false;
 }
 
+bool timeCommand(const SpeedEngine& setup, const std::vector<std::string>& lines,
+                 const std::string& command, const std::string& want, double& seconds,
+                 std::string& error) {
+  StartedEngine engine;
+  if (!startReady(engine, setup, 1, lines, error)) return false;
+  const auto started = MatchClock::now();
+  sendLine(engine.process, command);
+  const auto deadline = secondsFromNow(WholeRunSeconds);
+  for (std::string line;;) {
+    const ReadStatus status = readLine(engine.process, line, deadline);
+    if (status != ReadStatus::Line) {
+      error = setup.label + " " + failureText(status) + " before \"" + want + "\"";
+      return false;
+    }
+    if (line.compare(0, want.size(), want) == 0) break;
+  }
+  seconds = std::chrono::duration<double>(MatchClock::now() - started).count();
+  quitEngine(engine.process);
+  return true;
+}
+
 bool measureMemory(const SpeedEngine& setup, int threads, const std::string& fen, int movetimeMs,
                    MemoryFigures& figures, std::string& error) {
   StartedEngine engine;

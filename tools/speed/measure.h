@@ -37,6 +37,14 @@ bool timeWholeRun(const std::string& command, const std::vector<std::string>& in
                   const std::string& want, double& seconds, std::string& output,
                   std::string& error);
 
+// Starts the engine afresh, sends the lines and waits until it has taken them,
+// then times command from sending it to the first line that starts with want:
+// the command's own time, without the engine's start-up. The engine is ended
+// after it.
+bool timeCommand(const SpeedEngine& engine, const std::vector<std::string>& lines,
+                 const std::string& command, const std::string& want, double& seconds,
+                 std::string& error);
+
 // Resident memory of an engine in MB, from /proc: VmRSS (now) and VmHWM (the peak).
 struct MemoryFigures {
   double rssStarted = 0, hwmStarted = 0;    // after start-up, the threads set

@@ -198,6 +198,9 @@ void findBaseline(const SpeedSettings& settings, SpeedPrograms& programs, Missin
       programs.notCompared.push_back(name + ".exe");
     windows = windows || (windowsNow && windowsThen);
   }
+  if (settings.parts[PartBench] && isProgram(programs.buildDir + "/vell-tool") &&
+      isProgram(before + "/vell-tool"))
+    programs.baselineTool = before + "/vell-tool";
   if (windows && onPath("wine").empty())
     missing.add("wine is missing", "bash scripts/setup.sh release installs it");
 }

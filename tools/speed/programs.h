@@ -27,6 +27,7 @@ struct SpeedPrograms {
   std::string toga2, stockfish, ethereal;
   std::string webEngine, webTool;  // commands under node
   std::vector<BaselinePair> baseline;
+  std::string baselineTool;  // with the bench part, the baseline's vell-tool where both have one
   std::vector<std::string> notCompared;  // builds that only one of the two folders has
 };
 

@@ -51,7 +51,10 @@ void printHeader(const SpeedRun& run) {
       "Searches: %s, Hash 16, a fresh engine per search, the engines taking turns;\n"
       "nps: movetime %d ms each",
       counted(settings.positions, "position").c_str(), settings.movetimeMs);
-  if (parts[PartPerft] || parts[Part32]) std::printf("; perft: whole runs of startpos depth 6");
+  if (parts[PartPerft] || parts[Part32])
+    std::printf(";\nperft: startpos depth %d, timed inside each program (vell-tool perft's own time,\n"
+                "stockfish's from go perft to its count, after its start-up)",
+                settings.perftDepth);
   const auto signature = run.signatures.find("vell-tool");
   if (signature != run.signatures.end())
     std::printf(";\nbench: vell-tool bench (Bench: %s)", signature->second.c_str());
@@ -67,9 +70,9 @@ void printNativeTable(const SpeedRun& run) {
     columns.push_back(ratio(run, "ratio", npsLabel("vell-w64"), npsLabel("toga2")));
   }
   if (parts[PartPerft]) {
-    columns.push_back(seconds(run, "vell-tool perft s", runLabel("vell")));
-    columns.push_back(seconds(run, "stockfish perft s", runLabel("stockfish")));
-    columns.push_back(ratio(run, "speed ratio", runLabel("stockfish"), runLabel("vell")));
+    columns.push_back(seconds(run, "vell-tool perft s", perftLabel("vell")));
+    columns.push_back(seconds(run, "stockfish perft s", perftLabel("stockfish")));
+    columns.push_back(ratio(run, "speed ratio", perftLabel("stockfish"), perftLabel("vell")));
   }
   if (parts[PartBench]) columns.push_back(knps(run, "bench knps", benchLabel("vell-tool")));
   if (!columns.empty()) printRoundTable(columns, run.settings.rounds);
@@ -93,12 +96,12 @@ void print32Tables(const SpeedRun& run) {
                    knps(run, reference + " knps", toga), ratio(run, "w32 ratio", w32, toga),
                    ratio(run, "w32-pop ratio", pop, toga)},
                   run.settings.rounds);
-  const std::string sf = runLabel("stockfish-reference");
-  printRoundTable({seconds(run, "w32 perft s", runLabel("vell-w32")),
-                   seconds(run, "w32-pop perft s", runLabel("vell-w32-pop")),
+  const std::string sf = perftLabel("stockfish-reference");
+  printRoundTable({seconds(run, "w32 perft s", perftLabel("vell-w32")),
+                   seconds(run, "w32-pop perft s", perftLabel("vell-w32-pop")),
                    seconds(run, perftReference + " perft s", sf),
-                   ratio(run, "w32 speed ratio", sf, runLabel("vell-w32")),
-                   ratio(run, "w32-pop speed ratio", sf, runLabel("vell-w32-pop")),
+                   ratio(run, "w32 speed ratio", sf, perftLabel("vell-w32")),
+                   ratio(run, "w32-pop speed ratio", sf, perftLabel("vell-w32-pop")),
                    knps(run, "w32 bench knps", benchLabel("vell-tool-w32")),
                    knps(run, "w32-pop bench knps", benchLabel("vell-tool-w32-pop"))},
                   run.settings.rounds);
@@ -164,21 +167,26 @@ void printBaselineTables(const SpeedRun& run) {
   const SpeedSettings& settings = run.settings;
   std::printf(
       "Before and after: %s against the baseline %s (%s);\n"
-      "each build's two engines at Threads 1 taking turns on %s, movetime %d ms;\n"
-      "nps ratio current / baseline.\n\n",
+      "each build's two engines at Threads 1 taking turns on %s, movetime %d ms,\n"
+      "and the two vell-tool bench runs; nps ratio current / baseline.\n\n",
       run.programs.buildDir.c_str(), run.programs.baselineDir.c_str(),
       nameOf(run, "baseline").c_str(), counted(settings.positions, "position").c_str(),
       settings.movetimeMs);
   std::vector<TableColumn> columns;
   std::vector<std::vector<std::string>> rows;
-  for (const BaselinePair& pair : run.programs.baseline) {
-    const std::string build = pair.current.label;
-    const std::string now = npsLabel(currentLabel(build)), then = npsLabel(baselineLabel(build));
+  auto compare = [&](const std::string& build, const std::string& now, const std::string& then) {
     columns.push_back(ratio(run, build, now, then));
     rows.push_back({build, formatNumber(figureAt(run.figures, now, MedianRound) * Kilo, 0),
                     formatNumber(figureAt(run.figures, then, MedianRound) * Kilo, 0),
                     formatNumber(ratioAt(run.figures, now, then, MedianRound), 2)});
+  };
+  for (const BaselinePair& pair : run.programs.baseline) {
+    const std::string build = pair.current.label;
+    compare(build, npsLabel(currentLabel(build)), npsLabel(baselineLabel(build)));
   }
+  if (!run.programs.baselineTool.empty())
+    compare(BaselineBenchBuild, benchLabel(currentLabel(BaselineBenchBuild)),
+            benchLabel(baselineLabel(BaselineBenchBuild)));
   printRoundTable(columns, settings.rounds);
   printTable({"build", "current knps", "baseline knps", "ratio"}, rows);
   if (run.programs.notCompared.empty()) return;

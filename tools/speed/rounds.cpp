@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr int PerftDepth = 6;
-constexpr const char* PerftNodes = "119060324";  // from the start position at PerftDepth
+// Leaves of the start position's perft, by depth.
+constexpr const char* PerftLeaves[MaxSpeedPerftDepth + 1] = {
+    "1", "20", "400", "8902", "197281", "4865609", "119060324", "3195901860", "84998978956"};
 // Time for an engine to answer beyond its move time; emulated start-ups are slow.
 constexpr int AnswerMarginSeconds = 120;
 constexpr int DepthAnswerSeconds = 1800;
@@ -27,14 +28,6 @@ struct SearchTurn {
   int threads;
   std::string go;
   int answerSeconds;
-};
-
-// A program run whole in a rotation.
-struct WholeRun {
-  std::string label;
-  std::string command;
-  std::vector<std::string> input;
-  std::string want;  // what its output must hold
 };
 
 SpeedEngine buildEngine(const SpeedPrograms& programs, const std::string& name) {
@@ -78,18 +71,6 @@ bool measureSearches(SpeedRun& run, int round, const std::vector<SearchTurn>& tu
   return true;
 }
 
-bool measureRuns(SpeedRun& run, int round, const std::vector<WholeRun>& runs) {
-  for (size_t k = 0; k < runs.size(); ++k) {
-    const WholeRun& whole = runs[(k + size_t(round)) % runs.size()];
-    double seconds = 0;
-    std::string output;
-    if (!timeWholeRun(whole.command, whole.input, whole.want, seconds, output, run.error))
-      return false;
-    run.figures[runLabel(whole.label)].push_back(seconds);
-  }
-  return true;
-}
-
 // The value after "key " on a line of its own in text.
 std::string lineValue(const std::string& text, const std::string& key) {
   std::istringstream lines(text);
@@ -107,18 +88,53 @@ bool measureBench(SpeedRun& run, const std::string& label, const std::string& to
   return true;
 }
 
-WholeRun vellPerft(const SpeedRun& run, const std::string& label, const std::string& tool) {
-  return {label,
-          buildProgram(run.programs, tool) + " perft startpos " + std::to_string(PerftDepth),
-          {},
-          PerftNodes};
+// A perft of the start position by a build's vell-tool or by a UCI engine's
+// "go perft", each timed inside its own process, so that the figures compare
+// the move generators and not the programs' start-ups.
+struct PerftTurn {
+  std::string label;
+  std::string command;
+  bool vellTool;  // a vell-tool, which prints the time of its walk; else a UCI engine
+};
+
+// vell-tool perft's own time: its line "time S s, ..." and then the leaf count.
+bool timeVellPerft(SpeedRun& run, const PerftTurn& turn, double& seconds) {
+  const std::string depth = std::to_string(run.settings.perftDepth);
+  const std::string leaves = PerftLeaves[run.settings.perftDepth];
+  std::string output;
+  double wholeRun = 0;
+  if (!timeWholeRun(turn.command + " perft startpos " + depth, {}, leaves, wholeRun, output,
+                    run.error))
+    return false;
+  const std::string walk = lineValue(output, "time");
+  if (output.find("\n" + leaves + "\n") != std::string::npos && !walk.empty()) {
+    seconds = std::strtod(walk.c_str(), nullptr);
+    return true;
+  }
+  run.error = turn.command + " gave no time and count of the perft:\n" + output;
+  return false;
 }
 
-WholeRun stockfishPerft(const std::string& label, const std::string& command) {
-  return {label,
-          command,
-          {"position startpos", "go perft " + std::to_string(PerftDepth), "quit"},
-          std::string("Nodes searched: ") + PerftNodes};
+bool timePerft(SpeedRun& run, const PerftTurn& turn, double& seconds) {
+  if (turn.vellTool) return timeVellPerft(run, turn, seconds);
+  const std::string leaves = PerftLeaves[run.settings.perftDepth];
+  return timeCommand({turn.label, turn.command, ""}, {"position startpos"},
+                     "go perft " + std::to_string(run.settings.perftDepth),
+                     "Nodes searched: " + leaves, seconds, run.error);
+}
+
+bool measurePerfts(SpeedRun& run, int round, const std::vector<PerftTurn>& turns) {
+  for (size_t k = 0; k < turns.size(); ++k) {
+    const PerftTurn& turn = turns[(k + size_t(round)) % turns.size()];
+    double seconds = 0;
+    if (!timePerft(run, turn, seconds)) return false;
+    run.figures[perftLabel(turn.label)].push_back(seconds);
+  }
+  return true;
+}
+
+PerftTurn vellPerft(const SpeedRun& run, const std::string& label, const std::string& tool) {
+  return {label, buildProgram(run.programs, tool), true};
 }
 
 // vell-w64 against toga2 and the WebAssembly build; perft; bench.
@@ -132,9 +148,9 @@ bool measureNative(SpeedRun& run, int round) {
   if (parts[PartWeb])
     turns.push_back(movetimeTurn(run, {"vell-web", programs.webEngine, ""}, "vell-web"));
   if (!turns.empty() && !measureSearches(run, round, turns)) return false;
-  if (parts[PartPerft] && !measureRuns(run, round,
-                                       {vellPerft(run, "vell", "vell-tool"),
-                                        stockfishPerft("stockfish", programs.stockfish)}))
+  if (parts[PartPerft] && !measurePerfts(run, round,
+                                         {vellPerft(run, "vell", "vell-tool"),
+                                          {"stockfish", programs.stockfish, false}}))
     return false;
   return !(parts[PartBench] || parts[PartWeb]) ||
          measureBench(run, "vell-tool", buildProgram(programs, "vell-tool"));
@@ -149,11 +165,11 @@ bool measure32(SpeedRun& run, int round) {
       movetimeTurn(run, buildEngine(programs, "vell-w32-pop"), "vell-w32-pop"),
       movetimeTurn(run, {"toga2", programs.referenceLauncher + programs.toga2, ""},
                    "toga2-reference")};
-  const std::vector<WholeRun> runs = {
+  const std::vector<PerftTurn> perfts = {
       vellPerft(run, "vell-w32", "vell-tool-w32"),
       vellPerft(run, "vell-w32-pop", "vell-tool-w32-pop"),
-      stockfishPerft("stockfish-reference", programs.referenceLauncher + programs.stockfish)};
-  return measureSearches(run, round, turns) && measureRuns(run, round, runs) &&
+      {"stockfish-reference", programs.referenceLauncher + programs.stockfish, false}};
+  return measureSearches(run, round, turns) && measurePerfts(run, round, perfts) &&
          measureBench(run, "vell-tool-w32", buildProgram(programs, "vell-tool-w32")) &&
          measureBench(run, "vell-tool-w32-pop", buildProgram(programs, "vell-tool-w32-pop"));
 }
@@ -184,7 +200,8 @@ bool measureThreads(SpeedRun& run, int round) {
   return measureSearches(run, round, turns);
 }
 
-// Each build's current and baseline engine at one thread, taking turns.
+// Each build's current and baseline engine at one thread, taking turns, and the
+// two folders' benches.
 bool measureBaseline(SpeedRun& run, int round) {
   for (const BaselinePair& pair : run.programs.baseline) {
     const std::string build = pair.current.label;
@@ -192,6 +209,14 @@ bool measureBaseline(SpeedRun& run, int round) {
                          {movetimeTurn(run, pair.current, currentLabel(build)),
                           movetimeTurn(run, pair.baseline, baselineLabel(build))}))
       return false;
+  }
+  if (run.programs.baselineTool.empty()) return true;
+  const std::string benches[2][2] = {
+      {currentLabel(BaselineBenchBuild), buildProgram(run.programs, "vell-tool")},
+      {baselineLabel(BaselineBenchBuild), run.programs.baselineTool}};
+  for (int k = 0; k < 2; ++k) {
+    const std::string(&bench)[2] = benches[(k + round) % 2];
+    if (!measureBench(run, bench[0], bench[1])) return false;
   }
   return true;
 }

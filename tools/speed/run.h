@@ -19,19 +19,20 @@ struct SpeedRun {
 };
 
 // The figures' labels: a searching engine's nps and its wall time from go to
-// bestmove over the positions, a whole run's seconds, a bench's nps.
+// bestmove over the positions, a perft's seconds, a bench's nps.
 inline std::string npsLabel(const std::string& engine) { return "nps " + engine; }
 inline std::string timeLabel(const std::string& engine) { return "time " + engine; }
-inline std::string runLabel(const std::string& program) { return "run " + program; }
+inline std::string perftLabel(const std::string& program) { return "perft " + program; }
 inline std::string benchLabel(const std::string& tool) { return "bench " + tool; }
 
 // An engine of the threads part at a thread count.
 inline std::string threadsLabel(int engine, int threads) {
   return std::string(DepthEngineNames[engine]) + "@" + std::to_string(threads);
 }
-// The current and the baseline engine of a build.
+// The current and the baseline engine of a build, and their tools' bench.
 inline std::string currentLabel(const std::string& build) { return "current " + build; }
 inline std::string baselineLabel(const std::string& build) { return "baseline " + build; }
+inline constexpr const char* BaselineBenchBuild = "vell-tool bench";
 // The memory figures at a thread count.
 inline std::string memoryLabel(const char* figure, int threads) {
   return std::string(figure) + "@" + std::to_string(threads);

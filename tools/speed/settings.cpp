@@ -66,9 +66,10 @@ bool readDepths(const std::string& text, int (&depths)[DepthEngineCount]) {
   return !items.empty();
 }
 
-constexpr const char* ValueOptions[] = {"--rounds",   "--movetime",  "--positions",
-                                        "--threads",  "--depth",     "--build",
-                                        "--baseline", "--web-build", "--only"};
+constexpr const char* ValueOptions[] = {"--rounds",      "--movetime", "--perft-depth",
+                                        "--positions",   "--threads",  "--depth",
+                                        "--build",       "--baseline", "--web-build",
+                                        "--only"};
 
 bool isValueOption(const std::string& option) {
   for (const char* known : ValueOptions)
@@ -84,6 +85,8 @@ bool readValueOption(const std::string& option, const std::string& value, SpeedS
     ok = readNumber(value, 1, MaxRounds, settings.rounds);
   else if (option == "--movetime")
     ok = readNumber(value, MinMovetimeMs, MaxMovetimeMs, settings.movetimeMs);
+  else if (option == "--perft-depth")
+    ok = readNumber(value, 1, MaxSpeedPerftDepth, settings.perftDepth);
   else if (option == "--positions")
     ok = readNumber(value, 1, SpeedPositionCount, settings.positions);
   else if (option == "--threads")
@@ -168,7 +171,7 @@ bool parseSpeedArguments(int argc, char** argv, SpeedSettings& settings, std::st
 
 const char* speedUsage() {
   return "usage: vell-tool speed [--build DIR] [--baseline DIR] [--web-build DIR]\n"
-         "                       [--rounds N] [--movetime MS] [--positions N]\n"
+         "                       [--rounds N] [--movetime MS] [--perft-depth D] [--positions N]\n"
          "                       [--threads LIST] [--depth LIST] [--only PARTS] [--no-PART]\n"
          "Measures Vell's speed in rounds that alternate the programs compared, and prints\n"
          "each round's figures and the medians as Markdown tables.\n"
@@ -177,6 +180,7 @@ const char* speedUsage() {
          "  --web-build DIR  the WebAssembly build (default: build-web/ in the sources)\n"
          "  --rounds N       rounds (default 3)\n"
          "  --movetime MS    move time of the nps searches (default 2000)\n"
+         "  --perft-depth D  depth of the perft from the start position, 1 to 8 (default 6)\n"
          "  --positions N    search only the first N of the 8 speed positions\n"
          "  --threads LIST   thread counts of the threads and memory parts (default 1,2,4)\n"
          "  --depth LIST     depths of the time-to-depth searches: D for every engine, or\n"
@@ -184,7 +188,8 @@ const char* speedUsage() {
          "  --only PARTS     measure only these parts, separated by commas\n"
          "  --no-PART        leave a part out; --no-32 leaves the 32-bit builds out of the\n"
          "                   baseline too, --no-windows leaves out the Windows builds\n"
-         "Parts: nps (vell-w64 against toga2), perft (vell-tool against stockfish), bench,\n"
+         "Parts: nps (vell-w64 against toga2), perft (vell-tool against stockfish, each\n"
+         "timed inside its process), bench,\n"
          "32 (the 32-bit builds), memory, web (the WebAssembly build under node), threads\n"
          "(Vell, toga2 and ethereal at each thread count), baseline (with --baseline).\n"
          "The peers come with `bash scripts/setup.sh speed`. Exit status: 0 when every\n"

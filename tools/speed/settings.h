@@ -29,6 +29,7 @@ struct SpeedSettings {
   bool withWindows = true;  // the Windows builds under Wine, in the baseline's
   int rounds = 3;
   int movetimeMs = 2000;
+  int perftDepth = 6;  // of the perft from the start position
   int positions = SpeedPositionCount;  // the first N speed positions
   std::vector<int> threads = {1, 2, 4};
   // Chosen so that one search at one thread takes about a second on one core of
@@ -39,6 +40,9 @@ struct SpeedSettings {
   std::string webDir;       // empty: build-web/ in the source folder
   bool help = false;
 };
+
+// Deepest start-position perft the run knows the leaf count of.
+inline constexpr int MaxSpeedPerftDepth = 8;
 
 // The parts' names on the command line, in SpeedPart's order.
 extern const char* const SpeedPartNames[SpeedPartCount];

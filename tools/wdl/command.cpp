@@ -10,6 +10,7 @@
 
 #include "tools/commands.h"
 #include "tools/files.h"
+#include "tools/pgn/stream.h"
 #include "tools/wdl/fit.h"
 
 namespace {
@@ -74,6 +75,36 @@ void printBins(const WdlModel& model, Progress progress, const std::vector<WdlSa
   }
 }
 
+// Adds the samples of every game of the file at path, read one game at a time,
+// numbering the games on from those read before; false, with the message in
+// error, when the file cannot be read.
+bool readGames(const std::string& path, const std::string& player,
+               std::vector<WdlSample>& samples, SampleCounts& counts, std::string& error) {
+  FILE* file = openInputFile(path, error);
+  if (!file) {
+    error = "cannot read " + path + ": " + error;
+    return false;
+  }
+  PgnStream stream;
+  stream.file = file;
+  std::string text;
+  int firstLine = 0;
+  PgnRead read;
+  while ((read = nextGameText(stream, text, firstLine)) == PgnRead::Game) {
+    const int before = counts.games;
+    for (WdlSample s : readSamples(text, player, counts)) {
+      s.game += before;
+      samples.push_back(s);
+    }
+  }
+  closeInputFile(file);
+  if (read == PgnRead::TooLong)
+    error = path + ", line " + std::to_string(stream.line) + ": a game longer than " +
+            std::to_string(MaxGameTextBytes >> 20) + " MB";
+  if (read == PgnRead::Failed) error = "cannot read " + path + ": " + systemReason(stream.error);
+  return read == PgnRead::End;
+}
+
 }  // namespace
 
 int wdlCommand(int argc, char** argv) {
@@ -95,15 +126,10 @@ int wdlCommand(int argc, char** argv) {
     } else if (argv[i][0] == '-') {
       return usage();
     } else {
-      std::string text;
-      if (!readTextFile(argv[i], text)) {
-        std::fprintf(stderr, "vell-tool wdl: cannot read %s\n", argv[i]);
+      std::string error;
+      if (!readGames(argv[i], player, samples, counts, error)) {
+        std::fprintf(stderr, "vell-tool wdl: %s\n", error.c_str());
         return 2;
-      }
-      const int before = counts.games;
-      for (WdlSample s : readSamples(text, player, counts)) {
-        s.game += before;
-        samples.push_back(s);
       }
       ++files;
     }

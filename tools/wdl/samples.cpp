@@ -2,6 +2,7 @@
 // material before each move, and only the player's own scored moves are kept.
 #include "tools/wdl/samples.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -13,16 +14,32 @@ namespace {
 
 enum class ScoreKind { None, Mate, Centipawns };
 
+// Scores past this many centipawns are no engine's evaluation.
+constexpr int MaxScore = 100000;
+
 // The score at the start of a match comment: "+0.31/12 0.84s" is 31, "-M3/9 ..."
-// a mate; anything else (a book move has no comment) none.
+// a mate; anything else (a book move has no comment, "+nan", "+1e308") none.
+// Only plain decimals read: a sign, digits and at most one point.
 ScoreKind readScore(const std::string& comment, int& score) {
   if (comment.size() < 2 || (comment[0] != '+' && comment[0] != '-')) return ScoreKind::None;
   if (comment[1] == 'M') return ScoreKind::Mate;
-  char* end = nullptr;
-  const double pawns = std::strtod(comment.c_str(), &end);
-  if (end == comment.c_str() || (*end != '/' && *end != ' ' && *end != '\0'))
+  size_t end = 1;
+  bool digits = false, point = false;
+  for (; end < comment.size(); ++end) {
+    const char c = comment[end];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits || (end < comment.size() && comment[end] != '/' && comment[end] != ' '))
     return ScoreKind::None;
-  score = int(std::lround(pawns * 100.0));
+  const double centipawns = std::strtod(comment.substr(0, end).c_str(), nullptr) * 100.0;
+  if (!(std::fabs(centipawns) <= MaxScore)) return ScoreKind::None;
+  score = int(std::lround(centipawns));
   return ScoreKind::Centipawns;
 }
 

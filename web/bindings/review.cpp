@@ -1,10 +1,13 @@
-// The game review for the page's review worker: one game loaded from PGN, its
-// positions analysed one call at a time (so that the worker can report progress
-// and stop between two of them), and the annotation of those analysed so far.
-// The review itself is the review core's, as `vell-tool review` runs it.
+// The game review for the page's review workers: one game loaded from PGN, its
+// positions analysed one call at a time (so that a worker can report progress
+// between two of them, and several workers can share a game's positions), the
+// records of positions that other workers analysed put in as their texts, and
+// the annotation of those analysed so far. The review itself is the review
+// core's, as `vell-tool review` runs it.
 #include <emscripten/emscripten.h>
 
 #include "tools/review/json.h"
+#include "tools/review/recordtext.h"
 #include "tools/review/review.h"
 #include "web/bindings/binding.h"
 
@@ -55,6 +58,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewAnalyse(int index, int kin
   records[size_t(index)] = analysePosition(loaded.game, index, limit);
   analysed[size_t(index)] = true;
   return replyText(recordJson(index, records[size_t(index)]));
+}
+
+// The record of position index as text (recordtext.h), for another worker to
+// put in; empty for a position not analysed.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vellReviewRecordText(int index) {
+  if (index < 0 || size_t(index) >= records.size() || !analysed[size_t(index)]) return replyText(std::string());
+  return replyText(recordText(records[size_t(index)]));
+}
+
+// Puts in the record of position index that another worker analysed, from
+// its text: 1, or 0 for a text that does not read back or a position the game
+// lacks.
+extern "C" EMSCRIPTEN_KEEPALIVE int vellReviewPutRecord(int index, const char* text) {
+  if (index < 0 || size_t(index) >= records.size()) return 0;
+  PositionRecord record;
+  if (!readRecordText(text ? text : "", record)) return 0;
+  records[size_t(index)] = record;
+  analysed[size_t(index)] = true;
+  return 1;
 }
 
 // The annotation of positions 0..n, the longest run from the start that has

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <memory>
+#include <sstream>
 
 #include "board/movetext.h"
 #include "board/queries.h"
@@ -153,20 +154,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vellGamePosition(const char* startFe
   return replyText(json.text);
 }
 
-// The game in PGN: the seven standard tags with result, then Variant, SetUp and
-// FEN for a Chess960 game or one that starts elsewhere, and the numbered moves.
+namespace {
+
+// The tag pairs of tagLines, "Name\tvalue" a line, in order.
+std::vector<PgnTag> tagsOf(const char* tagLines) {
+  std::vector<PgnTag> tags;
+  std::istringstream lines(tagLines ? tagLines : "");
+  for (std::string line; std::getline(lines, line);) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos && tab > 0) tags.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return tags;
+}
+
+bool isRosterTag(const std::string& name) {
+  for (const char* roster : {"Event", "Site", "Date", "Round", "White", "Black", "Result"})
+    if (name == roster) return true;
+  return false;
+}
+
+}  // namespace
+
+// The game in PGN: the seven standard tags (those of tagLines, "Name\tvalue" a
+// line, and "?" for the others, the result's from result), then Variant, SetUp
+// and FEN for a Chess960 game or one that starts elsewhere, the other tags of
+// tagLines in their order, and the numbered moves.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* vellGamePgn(const char* startFen, int chess960,
-                                                        const char* moves, const char* result) {
+                                                        const char* moves, const char* result,
+                                                        const char* tagLines) {
   const Replay r = replay(startFen, chess960 != 0, moves);
+  const std::vector<PgnTag> tags = tagsOf(tagLines);
   std::string pgn;
-  for (const char* name : {"Event", "Site", "Date", "Round", "White", "Black"})
-    pgn += pgnTag(name, std::string(name) == "Date" ? "????.??.??" : "?");
+  for (const char* name : {"Event", "Site", "Date", "Round", "White", "Black"}) {
+    std::string value = std::string(name) == "Date" ? "????.??.??" : "?";
+    for (const PgnTag& tag : tags)
+      if (tag.name == name) value = tag.value;
+    pgn += pgnTag(name, value);
+  }
   pgn += pgnTag("Result", result);
   if (chess960) pgn += pgnTag("Variant", "Chess960");
   if (chess960 || std::string(startFen) != StartFen) {
     pgn += pgnTag("SetUp", "1");
     pgn += pgnTag("FEN", startFen);
   }
+  for (const PgnTag& tag : tags)
+    if (!isRosterTag(tag.name)) pgn += pgnTag(tag.name, tag.value);
   MovetextWriter movetext;
   for (size_t k = 0; k < r.moves.size(); ++k) {
     const int ply = int(r.firstSide) + int(k);

@@ -1,8 +1,11 @@
 // The page: a game against Vell at a chosen level and time, standard or
-// Chess960, infinite analysis with several lines, loaded games kept as records
-// (load/, record/), and the review of a game (review/). The game keeps its own
-// rules (games/standard.js on chess.js, games/chess960.js on the engine's own
-// code); the engine only searches.
+// Chess960, moves played on the board or typed, the game ended by the rules,
+// the clock, a resignation, a draw agreed or an abort; infinite analysis with
+// several lines (analysis/), loaded games kept as records (load/, record/), the
+// review of a game (review/), and what is kept across a reload (play/saving.js,
+// page/settings.js). The game keeps its own rules (games/standard.js on
+// chess.js, games/chess960.js on the engine's own code); the engine only
+// searches.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "../vendor/cm-chessboard/src/Chessboard.js";
 import { Arrows } from "../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { Markers, MARKER_TYPE } from "../vendor/cm-chessboard/src/extensions/markers/Markers.js";
@@ -10,22 +13,34 @@ import {
   PromotionDialog,
   PROMOTION_DIALOG_RESULT_TYPE,
 } from "../vendor/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js";
+import { Analysis, showEvaluation } from "./analysis/analysis.js";
 import { Engine } from "./engine.js";
 import { Chess960Game, randomSetUp, SetUpCount } from "./games/chess960.js";
 import { movedSquares } from "./games/highlight.js";
-import { numberedLine } from "./games/numbering.js";
+import { replayedGame } from "./games/replay.js";
 import { loadRules } from "./games/rules.js";
 import { StandardGame, StandardStartFen } from "./games/standard.js";
 import { Loader } from "./load/loading.js";
+import { openingText } from "./load/reader.js";
 import { listenForTexts } from "./load/sources.js";
 import { renderMoves } from "./movelist.js";
-import { Clock, clockText } from "./play/clock.js";
+import { copyText } from "./page/clipboard.js";
+import { clearError, setStatus, showError } from "./page/messages.js";
+import { KeptControls, keepSettings } from "./page/settings.js";
+import { Clock } from "./play/clock.js";
+import { acceptsDraw, DrawLookGo } from "./play/draw.js";
+import { fullStrengthOptions, gameOptions, levelOptions } from "./play/engineoptions.js";
+import { abortEnd, agreedDrawEnd, flagEnd, hasPiecesBesideKing, recordedEnd, resignEnd, rulesEnd } from "./play/ending.js";
 import { offerLevels } from "./play/levels.js";
-import { clockText as recordedClockText } from "./record/clocks.js";
+import { showClocks, showPlayers } from "./play/players.js";
+import { saveGame, savedGame, savedLoadedText, saveLoadedText } from "./play/saving.js";
+import { statusText } from "./play/status.js";
+import { playedTags } from "./play/tags.js";
+import { typedMove } from "./play/typing.js";
 import { RecordView } from "./record/view.js";
 import { ReviewPanel } from "./review/panel.js";
+import { quietenMissingSquares } from "./quietboard.js";
 import { reportSettling } from "./settling.js";
-import { barShare, formatScore, whiteScore } from "./uci.js";
 
 const ClockTickMs = 100;
 
@@ -36,31 +51,18 @@ const state = {
   kindName: "", // what the page says the game is, when not a standard one from the start
   record: null, // the Record while the game is a loaded one, which nobody plays on
   human: "w",
+  orientation: "w", // the side at the bottom of the board, where the board turns to
   analysing: false,
-  lines: [], // analysis lines by multipv index, from White's view
-  over: null, // why the game ended, or null while it goes on
+  over: null, // how the game ended (play/ending.js), or null while it goes on
   playToken: 0, // a reply that comes back under an older token is dropped
-  clock: null, // {w, b, inc, running, since} in ms while a clock game runs
-  result: null, // the result a loaded game ended with, or null
+  clock: null, // the Clock while a clock game runs
+  meta: null, // {date, level, time} of a game played on the page
+  drawOfferedAt: -1, // the number of moves played when the person last offered a draw
+  considering: false, // Vell is weighing a draw offer
+  note: "", // what the status says before the turn, until the next move
   ready: false,
+  restoring: true, // nothing is kept until what was kept has come back
 };
-
-// --- messages ---------------------------------------------------------------
-
-function showError(message) {
-  const box = $("error");
-  box.textContent = message;
-  box.hidden = false;
-}
-
-function clearError() {
-  $("error").hidden = true;
-  $("error").textContent = "";
-}
-
-function setStatus(text) {
-  $("status").textContent = text;
-}
 
 // --- the engine -------------------------------------------------------------
 
@@ -74,22 +76,7 @@ engine.onSearchChange = (searching) => {
   document.body.dataset.engine = searching ? "searching" : "idle";
 };
 
-// The options every search sends: the engine plays the game's kind.
-function gameOptions() {
-  return new Map([["UCI_Chess960", state.game.chess960 ? "true" : "false"]]);
-}
-
-function levelOptions() {
-  const level = $("level").value;
-  const options = gameOptions();
-  options.set("MultiPV", 1);
-  if (level === "full") options.set("UCI_LimitStrength", "false");
-  else {
-    options.set("UCI_LimitStrength", "true");
-    options.set("UCI_Elo", level);
-  }
-  return options;
-}
+const analysis = new Analysis(engine, () => gameOptions(state.game.chess960));
 
 // --- the board --------------------------------------------------------------
 
@@ -105,9 +92,21 @@ const board = new Chessboard($("board"), {
 });
 
 reportSettling(board);
+quietenMissingSquares(board);
+
+// Turns the board so that side ("w" or "b") is at the bottom. The board turns
+// once at a time, so the turns wait in line; the page's labels follow at once.
+let turning = Promise.resolve();
+function orient(side) {
+  state.orientation = side;
+  const colour = side === "w" ? COLOR.white : COLOR.black;
+  turning = turning.then(() => board.getOrientation() === colour || board.setOrientation(colour));
+  showPlayers(playersView());
+  saveState();
+}
 
 function humanMayMove() {
-  if (!state.ready || state.over || review.active || state.record) return false;
+  if (!state.ready || state.over || state.considering || review.active || state.record) return false;
   return state.analysing || state.game.turn() === state.human;
 }
 
@@ -115,7 +114,7 @@ function onBoardInput(event) {
   if (review.active) return review.boardInput(event);
   switch (event.type) {
     case INPUT_EVENT_TYPE.moveInputStarted: {
-      if (!humanMayMove()) return false;
+      if (!humanMayMove() || !event.squareFrom) return false;
       const targets = state.game.targets(event.squareFrom);
       event.chessboard.addLegalMovesMarkers(targets.map((to) => ({ to })));
       return targets.length > 0;
@@ -132,79 +131,124 @@ function onBoardInput(event) {
 
 function tryHumanMove(from, to) {
   board.removeLegalMovesMarkers();
+  if (!humanMayMove()) return false;
   const candidates = state.game.candidates(from, to);
   if (candidates.length === 0) return false;
   if (candidates.some((m) => m.promotion)) {
     board.showPromotionDialog(to, state.game.turn(), (result) => {
       const piece = result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected && result.piece.charAt(1);
       const chosen = candidates.find((m) => m.promotion === piece);
-      if (chosen) playHumanMove(chosen.uci);
-      else board.setPosition(state.game.fen(), true);
+      if (chosen && humanMayMove()) playHumanMove(chosen.uci);
+      else board.setPosition(shownGame().fen(), true);
     });
     return true;
   }
   // Played once the board has finished its own part of the input, which moves
   // the dropped piece: a Chess960 castling onto the rook then shows the game's
   // position, and a drop onto an own piece is not cut short by a new position.
-  setTimeout(() => playHumanMove(candidates[0].uci), 0);
+  const token = state.playToken;
+  setTimeout(() => {
+    if (token === state.playToken && humanMayMove()) playHumanMove(candidates[0].uci);
+    else refresh();
+  }, 0);
   return true;
 }
 
 function playHumanMove(uci) {
   clearError();
+  state.note = "";
   state.game.play(uci);
   afterMove();
+}
+
+// A move typed into the field beside the board: played in a game or in
+// analysis, or tried in practice.
+function onTypedMove(event) {
+  event.preventDefault();
+  const input = $("move-input");
+  const text = input.value.trim();
+  const note = (message) => ($("move-entry-note").textContent = message);
+  if (!text) return;
+  if (review.practising) {
+    const said = review.typedMove(text);
+    if (said === null) input.value = "";
+    return note(said ?? "");
+  }
+  if (!humanMayMove()) return note(review.active || state.record ? "Moves are typed in a game, in analysis or in practice." : "It is not your move.");
+  const uci = typedMove(text, state.game.legalMoves());
+  if (!uci) return note(`${text} is no legal move here.`);
+  input.value = "";
+  note("");
+  playHumanMove(uci);
 }
 
 // Shows the game as it stands and sets what comes next: the engine's reply,
 // the analysis of the new position, or the end of the game.
 function afterMove() {
   switchClock();
+  const end = state.over ? null : rulesEnd(state.game);
+  if (end) return endGame(end);
   refresh();
-  if (!state.over) {
-    const reason = endOfGame(state.game);
-    if (reason) endGame(reason);
-  }
-  if (state.analysing) analyse();
+  if (state.analysing) analysis.start(shownGame());
   else if (!state.over && !state.record && state.game.turn() !== state.human) engineMove();
 }
 
 // --- the end of the game ----------------------------------------------------
 
-// What the page says of the end the rules find, or null while the game goes on.
-function endOfGame(game) {
-  const loser = game.turn() === "w" ? "White" : "Black";
-  const winner = game.turn() === "w" ? "Black" : "White";
-  switch (game.end()) {
-    case "checkmate":
-      return `${loser} is checkmated: ${winner} wins.`;
-    case "stalemate":
-      return "Stalemate: a draw.";
-    case "insufficient material":
-      return "Neither side can mate: a draw.";
-    case "threefold repetition":
-      return "Threefold repetition: a draw.";
-    case "fifty moves":
-      return "Fifty moves without a capture or a pawn move: a draw.";
-    default:
-      return null;
-  }
-}
-
-// The game's result for its PGN: the rules' verdict, else the one it was
-// loaded with, else "*".
+// The game's result for its PGN: how it ended, else "*".
 function gameResult() {
-  const end = state.game.end();
-  if (end === "checkmate") return state.game.turn() === "w" ? "0-1" : "1-0";
-  if (end) return "1/2-1/2";
-  return state.result || "*";
+  return state.over?.result ?? "*";
 }
 
-function endGame(reason) {
-  state.over = reason;
+function endGame(end) {
+  state.over = end;
   state.playToken++;
+  state.considering = false;
   if (!state.analysing) engine.cancel();
   stopClock();
+  refresh();
+}
+
+// What a game played on the page records of itself as it starts.
+function freshMeta() {
+  return { date: new Date().toISOString(), level: $("level").value, time: $("time").value };
+}
+
+// A game played on the page that has begun and not ended.
+function gameInProgress() {
+  return !state.record && !state.over && state.game.history().length > 0;
+}
+
+// True when nothing would be lost, or the person says the game in progress
+// may go.
+function mayDiscard() {
+  return !gameInProgress() || window.confirm("Discard the game in progress?");
+}
+
+function resign() {
+  if (gameInProgress() && window.confirm("Resign this game?")) endGame(resignEnd(state.human));
+}
+
+function abort() {
+  if (!state.record && !state.over && state.game.history().length < 2) endGame(abortEnd());
+}
+
+// The person offers a draw, once a move: Vell weighs the position and takes
+// the draw or plays on.
+async function offerDraw() {
+  if (!gameInProgress() || state.game.turn() !== state.human || state.analysing) return;
+  state.drawOfferedAt = state.game.history().length;
+  state.considering = true;
+  const token = ++state.playToken;
+  refresh();
+  let score = null;
+  const best = await engine.search(fullStrengthOptions(state.game.chess960), state.game.positionCommand(), DrawLookGo, (info) => {
+    if (info.score && !info.score.bound) score = info.score;
+  });
+  if (token !== state.playToken) return;
+  state.considering = false;
+  if (best !== undefined && acceptsDraw(score)) return endGame(agreedDrawEnd());
+  state.note = "Vell declines the draw.";
   refresh();
 }
 
@@ -215,42 +259,44 @@ function goLine() {
   if (kind === "move") return `go movetime ${a}`;
   const c = state.clock;
   const inc = Number(b);
-  return `go wtime ${Math.max(1, Math.floor(c.w))} btime ${Math.max(1, Math.floor(c.b))} winc ${inc} binc ${inc}`;
+  return `go wtime ${Math.max(1, Math.floor(c.left("w")))} btime ${Math.max(1, Math.floor(c.left("b")))} winc ${inc} binc ${inc}`;
 }
 
 async function engineMove() {
   if (review.active || state.record) return;
   const token = ++state.playToken;
   refresh();
-  const best = await engine.search(levelOptions(), state.game.positionCommand(), goLine(), () => {});
+  const best = await engine.search(levelOptions(state.game.chess960, $("level").value), state.game.positionCommand(), goLine(), () => {});
   if (token !== state.playToken || best === undefined || state.analysing || review.active) return;
   if (best === null) return refresh();
   if (!state.game.play(best)) {
     showError(`The engine answered with an illegal move: ${best}`);
     return refresh();
   }
+  state.meta.level = $("level").value;
   afterMove();
 }
 
 function takeBack() {
+  const history = state.game.history();
+  if (history.length === 0 || state.record || (state.over && state.over.by !== "rules")) return;
   clearError();
+  state.note = "";
   state.playToken++;
   engine.cancel();
-  const history = state.game.history();
-  if (history.length === 0) return;
   state.game.undo();
   // In a game, go back to the person's own move.
   if (!state.analysing && state.game.turn() !== state.human && state.game.history().length > 0) {
     state.game.undo();
   }
   state.over = null;
-  state.result = null;
   afterMove();
 }
 
 // A new game of the kind chosen: standard, or Chess960 from the set-up number
 // given (0..959) or one drawn at random.
 async function newGame() {
+  if (!mayDiscard()) return;
   clearError();
   let game = new StandardGame();
   let name = "";
@@ -266,7 +312,7 @@ async function newGame() {
     }
     name = `Chess960 #${number}`;
   }
-  board.setOrientation(state.human === "w" ? COLOR.white : COLOR.black);
+  orient(state.human);
   setGame(game, name);
 }
 
@@ -288,8 +334,15 @@ function startClock() {
   switchClock();
 }
 
+// Each side's moves in the game so far.
+function movesBySide() {
+  const moves = { w: 0, b: 0 };
+  for (const move of state.game.history()) moves[move.color]++;
+  return moves;
+}
+
 function switchClock() {
-  state.clock?.switchTo(state.game.turn(), state.game.history().length > 0, state.over);
+  state.clock?.switchTo(state.game.turn(), movesBySide(), state.over);
 }
 
 function stopClock() {
@@ -301,97 +354,31 @@ function tickClock() {
   if (!c || !c.running) return;
   if (state.analysing) return c.pause(); // analysis pauses the game
   if (c.left(c.running) <= 0) {
+    const side = c.running;
     c.flag();
-    const side = c.running === "w" ? "White" : "Black";
-    const other = c.running === "w" ? "b" : "w";
-    endGame(!hasPiecesBesideKing(state.game.fen(), other) ? `${side} ran out of time, but the other side cannot mate: a draw.` : `${side} ran out of time and loses.`);
+    endGame(flagEnd(side, hasPiecesBesideKing(state.game.fen(), side === "w" ? "b" : "w")));
     return;
   }
-  showClocks();
-}
-
-// The clocks beside the board: the game's, or in a record the players' clock
-// times at the move on view, where the record has them.
-function showClocks() {
-  const c = state.clock;
-  for (const id of ["top-player", "bottom-player"]) {
-    const side = playerSide(id);
-    const clock = $(id).querySelector(".clock");
-    const recorded = state.record?.clockAt(view.ply, side) ?? null;
-    clock.hidden = !c && recorded === null;
-    clock.classList.toggle("running", c?.running === side);
-    if (c) clock.textContent = clockText(c.left(side));
-    else if (recorded !== null) clock.textContent = recordedClockText(recorded);
-  }
+  showClocks(playersView());
 }
 
 // --- analysis ---------------------------------------------------------------
-
-// Analyses the position on view.
-function analyse() {
-  state.lines = [];
-  showLines();
-  const game = shownGame();
-  if (["checkmate", "stalemate"].includes(game.end())) {
-    engine.cancel();
-    return;
-  }
-  const options = gameOptions();
-  options.set("UCI_LimitStrength", "false");
-  options.set("MultiPV", Number($("lines").value));
-  const fen = game.fen();
-  const whiteToMove = game.turn() === "w";
-  engine.search(options, game.positionCommand(), "go infinite", (info) => {
-    if (info.nps !== undefined) $("nps").textContent = `${Math.round(info.nps / 1000)} kN/s`;
-    if (!info.pv || !info.pv.length || !info.score || info.score.bound) return;
-    const index = (info.multipv || 1) - 1;
-    state.lines[index] = { depth: info.depth, score: whiteScore(info.score, whiteToMove), san: numberedLine(fen, game.lineSan(fen, info.pv)) };
-    showLines();
-  });
-}
 
 function setAnalysing(on) {
   state.analysing = on;
   $("analyse").setAttribute("aria-pressed", String(on));
   $("analyse").textContent = on ? "Stop analysis" : "Analyse";
   state.playToken++;
+  state.considering = false;
   if (on) {
-    analyse();
+    analysis.start(shownGame());
   } else {
-    engine.cancel();
+    analysis.stop();
     state.clock?.pause();
-    $("nps").textContent = "";
     refresh();
-    if (!state.over && state.game.turn() !== state.human) engineMove();
+    if (!state.over && !state.record && state.game.turn() !== state.human) engineMove();
   }
   refresh();
-}
-
-function showLines() {
-  const list = $("pv-lines");
-  list.replaceChildren();
-  for (const line of state.lines) {
-    if (!line) continue;
-    const item = document.createElement("li");
-    const depth = document.createElement("span");
-    depth.className = "depth";
-    depth.textContent = `d${line.depth}`;
-    const score = document.createElement("span");
-    score.className = "score";
-    score.textContent = formatScore(line.score);
-    const moves = document.createElement("span");
-    moves.className = "pv";
-    moves.textContent = line.san;
-    item.append(depth, score, moves);
-    list.append(item);
-  }
-  showEvaluation(state.lines[0]?.score);
-}
-
-// The evaluation bar at a White-view score; level without one.
-function showEvaluation(score) {
-  $("eval-bar").querySelector(".eval-white").style.height = `${(barShare(score) * 100).toFixed(1)}%`;
-  $("eval-bar").title = score ? `Evaluation ${formatScore(score)} (White's view)` : "Evaluation";
 }
 
 // --- positions --------------------------------------------------------------
@@ -407,31 +394,43 @@ async function loadFen() {
     showError(`That FEN was not set up: ${error.message || error}`);
     return;
   }
-  setGame(game, chess960 ? "Chess960, set up" : "Set up");
+  if (mayDiscard()) setGame(game, chess960 ? "Chess960, set up" : "Set up");
 }
 
-// A record's game, from the loader.
-function openRecord(game, record) {
+// A record's game, from the loader, on view at ply (its end by default);
+// false when the person keeps the game in progress instead.
+function openRecord(game, record, ply = null) {
+  if (!state.restoring && !mayDiscard()) return false;
   $("variant").value = game.chess960 ? "chess960" : "standard";
   showSetUpField();
-  setGame(game, game.chess960 ? "Chess960" : "", record);
+  setGame(game, game.chess960 ? "Chess960" : "", { record });
+  if (ply !== null) showView(ply);
+  return true;
 }
 
-// Replaces the game. record: the Record when it is a loaded game, which keeps
-// its result and which the engine does not play on.
-function setGame(game, kindName, record = null) {
+// Replaces the game. record: the Record when it is a loaded one, which keeps
+// its result and which the engine does not play on; kept: what was kept of a
+// played game across a reload ({human, over, clock, meta}).
+function setGame(game, kindName, { record = null, kept = null } = {}) {
   clearError();
   review.close(false);
   state.playToken++;
+  state.considering = false;
+  state.note = "";
+  state.drawOfferedAt = -1;
   engine.cancel();
   state.game = game;
   state.kindName = kindName;
   state.record = record;
   if (!record) loader.forget();
   view.reset(game);
-  state.result = record && record.result !== "*" ? record.result : null;
-  state.over = state.result ? `The game ended ${state.result}.` : null;
-  startClock();
+  state.over = kept ? kept.over : record ? recordedEnd(record.result) : null;
+  state.meta = record ? null : (kept?.meta ?? freshMeta());
+  if (kept) state.human = kept.human;
+  if (kept?.clock) {
+    state.clock = Clock.restored(kept.clock);
+    switchClock();
+  } else startClock();
   afterMove();
 }
 
@@ -445,7 +444,7 @@ function shownGame() {
 // Shows the record's position after ply moves; the analysis follows.
 function showView(ply) {
   view.show(ply);
-  if (state.analysing) analyse();
+  if (state.analysing) analysis.start(shownGame());
   refresh();
 }
 
@@ -453,13 +452,15 @@ function showView(ply) {
 function followReview(ply, fen) {
   if (state.record) view.show(ply);
   $("fen-output").textContent = fen;
+  showClocks(playersView());
+  saveState();
 }
 
 // A new game from the position on view, the person playing the side chosen
 // under Play against the engine.
 function playFromHere() {
   const game = state.game.upTo(view.ply);
-  board.setOrientation(state.human === "w" ? COLOR.white : COLOR.black);
+  orient(state.human);
   setGame(game, state.kindName ? `${state.kindName}, played on` : "Played on");
 }
 
@@ -479,16 +480,21 @@ function reviewLimit() {
   return { kind, amount: Number(amount) };
 }
 
-// Reviews the game as loaded, when it is still that game, else as the page
-// writes it. Play and analysis wait meanwhile.
+// The text of the game on view as the review reads it: a loaded game's own
+// text, or a game played here as the page writes it.
+function reviewedText() {
+  return state.record ? state.record.text : gamePgn();
+}
+
+// Reviews the game on view; play and analysis wait meanwhile.
 function startReview() {
   if (state.game.history().length === 0) return;
-  if (state.record) review.start(state.record.text, state.record.number, reviewLimit());
-  else review.start(state.game.pgn(gameResult()), 1, reviewLimit());
+  review.start(reviewedText(), 1, reviewLimit());
 }
 
 function pausePlay() {
   state.playToken++;
+  state.considering = false;
   if (state.analysing) setAnalysing(false);
   engine.cancel();
   stopClock();
@@ -496,53 +502,47 @@ function pausePlay() {
 }
 
 function resumePlay() {
-  state.lines = [];
-  showLines();
+  analysis.clear();
   afterMove();
 }
 
-// True when the side ("w" or "b") has a piece beside its king in fen.
-function hasPiecesBesideKing(fen, side) {
-  const placement = fen.split(" ")[0];
-  return [...placement].some((c) => /[pnbrq]/i.test(c) && (c === c.toUpperCase()) === (side === "w"));
+// The game played on the page in PGN, with its players, date, time control,
+// kind and end.
+function gamePgn() {
+  const tags = playedTags({
+    human: state.human,
+    player: $("player-name").value,
+    level: state.meta?.level ?? $("level").value,
+    time: state.meta?.time ?? $("time").value,
+    date: state.meta ? new Date(state.meta.date) : new Date(),
+    site: location.href.split(/[?#]/)[0],
+    result: gameResult(),
+    termination: state.over?.termination ?? null,
+  });
+  return state.game.pgn(gameResult(), tags);
 }
-
-async function copyText(text, what) {
-  try {
-    await navigator.clipboard.writeText(text);
-    setStatus(`${what} copied.`);
-  } catch {
-    $("fen-output").textContent = text;
-    setStatus(`${what} is shown below the buttons to copy by hand.`);
-  }
-}
-
 
 // --- showing the game -------------------------------------------------------
 
-function playerSide(id) {
-  const bottom = board.getOrientation() === COLOR.white ? "w" : "b";
-  return id === "bottom-player" ? bottom : bottom === "w" ? "b" : "w";
+// What the strips beside the board show.
+function playersView() {
+  return { bottom: state.orientation, human: state.human, record: state.record, ply: view.ply, clock: state.clock };
 }
 
-function showPlayers() {
-  for (const id of ["top-player", "bottom-player"]) {
-    const side = playerSide(id);
-    const name = side === state.human ? "You" : "Vell";
-    const label = state.record ? state.record.label(side) : `${name} (${side === "w" ? "White" : "Black"})`;
-    $(id).querySelector(".player-name").textContent = label;
-  }
-  showClocks();
+function statusView() {
+  const engineState = state.ready ? "ready" : document.body.dataset.engine === "failed" ? "failed" : "loading";
+  return { ...state, engine: engineState, turn: state.game.turn(), moves: state.game.history() };
 }
 
-function statusText() {
-  if (!state.ready) return document.body.dataset.engine === "failed" ? "The engine is not available." : "Loading the engine…";
-  if (state.record) return state.record.status();
-  if (state.over) return state.over;
-  const side = state.game.turn() === "w" ? "White" : "Black";
-  if (state.analysing) return `Analysing — ${side} to move.`;
-  if (state.game.turn() === state.human) return `Your move (${side}).`;
-  return "Vell is thinking…";
+// The buttons that end a game in progress: Abort before the game's second
+// move, then Resign and a draw offer on the person's turn, once a move.
+function showGameButtons() {
+  const plies = state.game.history().length;
+  $("game-end-buttons").hidden = !state.ready || state.record !== null || state.over !== null || state.analysing || review.active;
+  $("abort").hidden = plies >= 2;
+  $("resign").hidden = plies < 2;
+  $("offer-draw").hidden = plies < 2;
+  $("offer-draw").disabled = state.considering || state.game.turn() !== state.human || state.drawOfferedAt === plies;
 }
 
 // Shows the game as it stands; while a review is shown, the board, the move
@@ -551,20 +551,23 @@ function refresh() {
   const history = state.game.history();
   const shown = shownGame();
   document.body.dataset.plies = String(history.length);
-  $("game-kind").textContent = state.kindName;
-  showPlayers();
-  $("take-back").disabled = history.length === 0 || review.active || state.record !== null;
+  $("game-kind").textContent = [state.kindName, openingText(state.record?.opening)].filter(Boolean).join(" · ");
+  showPlayers(playersView());
+  showGameButtons();
+  $("take-back").disabled = history.length === 0 || review.active || state.record !== null || (state.over !== null && state.over.by !== "rules");
   $("play-here").hidden = !state.record;
+  $("play-here").disabled = review.practising;
   $("play-here").textContent = `Play from here as ${state.human === "w" ? "White" : "Black"}`;
   $("analyse").disabled = review.active;
-  $("review-start").disabled = history.length === 0 || review.running;
+  $("review-start").disabled = history.length === 0 || review.running || review.practising;
+  saveState();
   if (review.active) return;
   $("fen-output").textContent = shown.fen();
   board.setPosition(shown.fen(), true);
   board.removeMarkers(MARKER_TYPE.frame);
   const last = shown.history().at(-1);
   if (last) for (const square of movedSquares(last, shown.chess960)) board.addMarker(MARKER_TYPE.frame, square);
-  setStatus(statusText());
+  setStatus(statusText(statusView()));
   if (!state.record) return renderMoves($("moves"), history);
   const moves = history.map((move, index) => ({ ...move, ...state.record.notes(index + 1) }));
   renderMoves($("moves"), moves, { selected: view.ply, onPick: showView, opening: state.record.openingComment() });
@@ -572,6 +575,50 @@ function refresh() {
 
 function showSetUpField() {
   $("setup-field").hidden = $("variant").value !== "chess960";
+}
+
+// --- what is kept across a reload ---------------------------------------------
+
+// Keeps the game on view: a loaded one by its number and move, or a game
+// played on the page whole.
+function saveState() {
+  if (state.restoring) return;
+  if (state.record) return saveGame({ record: { number: state.record.number, ply: view.ply } });
+  saveGame({
+    played: {
+      chess960: state.game.chess960,
+      startFen: state.game.startFen,
+      moves: state.game.history().map((move) => move.uci),
+      human: state.human,
+      kindName: state.kindName,
+      over: state.over,
+      clock: state.clock?.saved() ?? null,
+      meta: state.meta,
+      orientation: state.orientation,
+    },
+  });
+}
+
+// Brings back what was kept: the loaded games, and the game on view (a
+// loaded one or one played) with its review. False when nothing came back.
+async function restoreState() {
+  const kept = savedGame();
+  const text = savedLoadedText();
+  try {
+    if (text !== null) await loader.load(text, { open: kept?.record?.number ?? null, ply: kept?.record?.ply ?? null });
+    const played = kept?.played;
+    if (played) {
+      const game = await replayedGame(played);
+      orient(played.orientation ?? played.human);
+      $("colour").value = played.human;
+      setGame(game, played.kindName, { kept: played });
+    }
+    if (!state.record && !played) return false;
+    review.restore(reviewedText(), 1);
+    return true;
+  } catch {
+    return false; // what was kept no longer fits the page: it starts afresh
+  }
 }
 
 // --- start-up ---------------------------------------------------------------
@@ -584,9 +631,14 @@ const review = new ReviewPanel(board, {
   error: showError,
   evaluation: showEvaluation,
   view: followReview,
+  refresh: () => refresh(),
 });
 
-const loader = new Loader($("game-list"), $("load-progress"), { open: openRecord, error: showError });
+const loader = new Loader($("game-list"), $("load-progress"), {
+  open: openRecord,
+  error: showError,
+  loaded: saveLoadedText,
+});
 const view = new RecordView();
 
 function bindControls() {
@@ -600,24 +652,28 @@ function bindControls() {
   });
   $("review-start").addEventListener("click", startReview);
   $("take-back").addEventListener("click", takeBack);
+  $("resign").addEventListener("click", resign);
+  $("abort").addEventListener("click", abort);
+  $("offer-draw").addEventListener("click", offerDraw);
   $("flip").addEventListener("click", () => {
-    board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white);
-    showPlayers();
+    orient(state.orientation === "w" ? "b" : "w");
   });
   $("colour").addEventListener("change", () => {
     state.human = $("colour").value;
-    board.setOrientation(state.human === "w" ? COLOR.white : COLOR.black);
+    orient(state.human);
     state.playToken++;
     if (!state.analysing) engine.cancel();
     afterMove();
   });
   $("time").addEventListener("change", () => {
     startClock();
-    showClocks();
+    if (state.meta) state.meta.time = $("time").value;
+    showClocks(playersView());
+    saveState();
   });
   $("analyse").addEventListener("click", () => setAnalysing(!state.analysing));
   $("lines").addEventListener("change", () => {
-    if (state.analysing) analyse();
+    if (state.analysing) analysis.start(shownGame());
   });
   $("load-fen").addEventListener("click", loadFen);
   $("fen-input").addEventListener("keydown", (event) => {
@@ -625,9 +681,10 @@ function bindControls() {
   });
   listenForTexts({ textarea: $("pgn-input"), button: $("load-pgn"), file: $("pgn-file") }, (text) => loader.load(text));
   $("play-here").addEventListener("click", playFromHere);
+  $("move-entry").addEventListener("submit", onTypedMove);
   document.addEventListener("keydown", onRecordKey);
   $("copy-fen").addEventListener("click", () => copyText(review.active ? review.shownFen() : shownGame().fen(), "The FEN"));
-  $("copy-pgn").addEventListener("click", () => copyText(state.record ? state.record.text : state.game.pgn(gameResult()), "The PGN"));
+  $("copy-pgn").addEventListener("click", () => copyText(state.record ? state.record.text : gamePgn(), "The PGN"));
   board.enableMoveInput(onBoardInput);
   setInterval(tickClock, ClockTickMs);
 }
@@ -638,10 +695,19 @@ async function start() {
   const { name, options } = await engine.start();
   $("engine-name").textContent = name;
   offerLevels($("level"), options);
+  keepSettings(KeptControls.map($));
+  state.human = $("colour").value;
+  showSetUpField();
+  orient(state.human);
   state.ready = true;
   document.body.dataset.engine = "idle";
   startClock();
-  afterMove();
+  state.meta = freshMeta();
+  const restored = await restoreState();
+  state.restoring = false;
+  if (restored) refresh();
+  else afterMove();
+  document.body.dataset.page = "ready";
 }
 
 window.addEventListener("error", (event) => showError(`Page error: ${event.message}`));

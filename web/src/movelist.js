@@ -1,11 +1,15 @@
-// The move list: numbered SAN moves, each with its review mark (?!, ?, ??) in
-// the mark's colour when the game has been reviewed, or with what a loaded
+// The move list: numbered SAN moves, each with its review mark (?!, ?, ?? for
+// a bad move, ! for an only move, !! for a brilliant one) in the mark's colour
+// when the game has been reviewed, or with what a loaded
 // game holds beside it (its NAGs, the mover's clock and the time the move
 // took, the comment and the variations after it); the move on the board
 // highlighted, and when picking is on, each move a button that shows it.
 
-const MarkSymbols = { inaccuracy: "?!", mistake: "?", blunder: "??" };
-const MarkWords = { inaccuracy: "Inaccuracy", mistake: "Mistake", blunder: "Blunder" };
+// The review's marks: the bad moves' (the review's "mark") and the good ones'
+// (its "good"), each with its symbol, its word and its colour (the class
+// mark-<name>).
+const MarkSymbols = { inaccuracy: "?!", mistake: "?", blunder: "??", only: "!", brilliant: "!!" };
+const MarkWords = { inaccuracy: "Inaccuracy", mistake: "Mistake", blunder: "Blunder", only: "Only move", brilliant: "Brilliant" };
 
 export function markSymbol(mark) {
   return MarkSymbols[mark] || "";
@@ -54,7 +58,7 @@ function afterMove(move) {
   return blocks;
 }
 
-// moves: [{san, color, number, mark, evaluation, nags, clock, spent, comment,
+// moves: [{san, color, number, mark (a name of MarkSymbols), evaluation, nags, clock, spent, comment,
 // variations}], the move at index i being ply i + 1; all but the first three
 // optional. selected: the ply whose move to highlight (0 for none);
 // onPick(ply), when given, makes the moves buttons. opening: a comment before

@@ -41,6 +41,8 @@ export async function startBrowser() {
     args: ChromiumArgs,
     viewport: { width: 1100, height: 900 },
   });
+  // The page's Copy buttons write to the clipboard, which the tests read.
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
   const blocked = [];
   await context.route("**/*", (route) => {
     const url = route.request().url();
@@ -60,6 +62,16 @@ export async function startBrowser() {
       if (viewport) await page.setViewportSize(viewport);
       page.errors = [];
       page.on("pageerror", (error) => page.errors.push(error.message));
+      // What the page writes to the console, which a working page leaves empty.
+      page.logged = [];
+      page.on("console", (message) => page.logged.push(`${message.type()}: ${message.text()}`));
+      // Each page starts with nothing kept from an earlier one; a reload of it
+      // keeps what the page stored.
+      await page.addInitScript(() => {
+        if (sessionStorage.getItem("vell-test-page")) return;
+        localStorage.clear();
+        sessionStorage.setItem("vell-test-page", "1");
+      });
       if (prepare) await prepare(page);
       await page.goto(origin + "/");
       if (!prepare) await page.waitForSelector("body[data-engine='idle']", { timeout: Patience });
@@ -94,6 +106,14 @@ export async function clickMove(page, from, to) {
   const b = await squareCentre(page, to);
   await page.mouse.click(a.x, a.y);
   await page.mouse.click(b.x, b.y);
+}
+
+// Copies with the button given and returns what the clipboard then holds.
+export async function copied(page, button) {
+  await page.evaluate(() => navigator.clipboard.writeText(""));
+  await page.click(button);
+  await page.waitForFunction(() => / copied\.$/.test(document.querySelector("#status").textContent), null, { timeout: Patience });
+  return page.evaluate(() => navigator.clipboard.readText());
 }
 
 // The moves of the game as the page lists them, in SAN.

@@ -3,7 +3,7 @@
 // by drag and by click, and the engine plays the game on.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
-import { clickMove, dragMove, listedMoves, Patience, startBrowser, waitForBoard, waitForPlies } from "./browser.mjs";
+import { clickMove, copied, dragMove, listedMoves, Patience, startBrowser, waitForBoard, waitForPlies } from "./browser.mjs";
 
 // Set-up 746: RKNNBBQR. Once the knights are out, both sides may castle queen
 // side: the king from b1 to c1 and the rook from a1 to d1.
@@ -69,10 +69,7 @@ test("a Chess960 game starts from its set-up, castles by the king onto its rook,
   assert.equal(await page.isHidden("#error"), true, "the engine's reply is legal");
   assert.match(await page.textContent("#status"), /Your move/);
   // The game's PGN names the variant and the set-up, and castling as O-O-O.
-  await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.origin });
-  await page.click("#copy-pgn");
-  await page.waitForFunction(() => /copied/.test(document.querySelector("#status").textContent), null, { timeout: Patience });
-  const pgn = await page.evaluate(() => navigator.clipboard.readText());
+  const pgn = await copied(page, "#copy-pgn");
   assert.match(pgn, /\[Variant "Chess960"\]\n\[SetUp "1"\]\n\[FEN "rknnbbqr\/pppppppp\/8\/8\/8\/8\/PPPPPPPP\/RKNNBBQR w KQkq - 0 1"\]/);
   assert.match(pgn, /\n1\. Nb3 Nb6 2\. Nc3 Nc6 3\. O-O-O O-O-O 4\. d4 \S+ \*\n$/);
   assert.deepEqual(page.errors, []);

@@ -9,7 +9,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { Chess } from "chess.js";
-import { loadPgn, Patience, startBrowser, waitForBoard, waitForPlies } from "./browser.mjs";
+import { copied, loadPgn, Patience, startBrowser, waitForBoard, waitForPlies } from "./browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const Lichess = fs.readFileSync(path.join(here, "fixtures/lichess.pgn"), "utf8");
@@ -19,7 +19,6 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "vell-loading-"));
 let browser;
 before(async () => {
   browser = await startBrowser();
-  await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.origin });
 });
 after(async () => {
   await browser?.close();
@@ -35,13 +34,6 @@ async function openFile(page, name, contents) {
   await page.waitForSelector("body[data-load='idle']", { timeout: Patience * 5 });
 }
 
-// Copies with the button named and returns what the clipboard then holds.
-async function copied(page, button) {
-  await page.evaluate(() => navigator.clipboard.writeText(""));
-  await page.click(button);
-  await page.waitForFunction(() => /copied/.test(document.querySelector("#status").textContent), null, { timeout: Patience });
-  return page.evaluate(() => navigator.clipboard.readText());
-}
 
 test("a 50 MB file of games loads and lists them all, and a small paste loads after it", { timeout: 600000 }, async () => {
   const page = await browser.openPage();

@@ -45,18 +45,26 @@ async function pvLines(page) {
 // The first move of a line such as "12. Nf3 Nc6" or "12… Nc6 13. Nf3".
 const firstMove = (pv) => pv.split(" ").find((word) => !/^\d+[.…]$/.test(word));
 
-test("the page loads with nothing from elsewhere and the engine reports ready", { timeout: 60000 }, async () => {
+test("the page loads with nothing from elsewhere, asks for nothing it lacks, and the engine reports ready", { timeout: 60000 }, async () => {
   const failed = [];
   browser.context.on("response", (response) => {
     if (response.status() >= 400) failed.push(`${response.status()} ${response.url()}`);
   });
   const page = await browser.openPage();
+  // The page names its icon, which the site has: a browser asks for
+  // /favicon.ico, which the site has not, only when the page names none.
+  const icon = await page.evaluate(async () => {
+    const link = document.querySelector("link[rel~='icon']");
+    return link ? (await fetch(link.href)).status : "no icon named";
+  });
+  assert.equal(icon, 200);
   assert.match(await page.textContent("#engine-name"), /^Vell /);
   assert.match(await page.textContent("#status"), /Your move/);
   assert.equal(await page.isHidden("#error"), true);
   assert.deepEqual(browser.blocked, [], "requests outside the local server");
   assert.deepEqual(failed, [], "files the site lacks");
   assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.logged, [], "a clean load logs nothing");
   await page.close();
 });
 
@@ -246,8 +254,12 @@ describe("positions", () => {
       assert.deepEqual(await drawnPieces(page), fenPieces(fen), `the board after ${text}`);
       assert.deepEqual(await listedMoves(page), moves, `the moves after ${text}`);
     }
-    // A good PGN then replaces the game and clears the error.
+    // A good PGN then replaces the game, once the person agrees to leave the
+    // game in progress, and clears the error.
+    const asked = [];
+    page.once("dialog", (dialog) => asked.push(dialog.message()) && dialog.accept());
     await loadPgn(page, '[Event "t"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *');
+    assert.deepEqual(asked, ["Discard the game in progress?"]);
     assert.equal(await page.isHidden("#error"), true);
     assert.deepEqual((await listedMoves(page)).slice(0, 6), ["e4", "e5", "Nf3", "Nc6", "Bb5", "a6"]);
     await page.close();

@@ -1,7 +1,8 @@
 // Loaded games on the page, in headless Chromium: a text of several games is
 // read by the engine's own reader and offered in a list, a game that cannot be
-// read is named with its reason while the others load, and a loaded game is a
-// record that the engine never plays on until a person plays on from a move.
+// read is named with its reason while the others load, each with its opening,
+// and a loaded game is a record that the engine never plays on until a person
+// plays on from a move.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -32,14 +33,16 @@ test("a paste of three games offers all three, and the game picked is shown with
   await page.waitForSelector("#game-list li.current", { timeout: Patience });
   const offered = await page.$$eval("#game-list li", (items) => items.map((item) => item.textContent));
   assert.deepEqual(offered, [
-    "Paul Morphy – Duke Karl / Count Isouard · Paris · 1858 · 1-0",
-    'Ada Lovelace – Charles Babbage · Club "Spring" Open · 2024.03.02 · *',
-    "Anna – Bert · Casual · 0-1",
+    "Paul Morphy – Duke Karl / Count Isouard · C41 Philidor Defense · Paris · 1858 · 1-0",
+    'Ada Lovelace – Charles Babbage · D50 Queen\'s Gambit Declined: Modern Variation · Club "Spring" Open · 2024.03.02 · *',
+    "Anna – Bert · A00 Barnes Opening: Fool's Mate · Casual · 0-1",
   ]);
   await page.click("#game-list li:nth-child(2) button");
   await page.waitForFunction(() => document.body.dataset.plies === "7", null, { timeout: Patience });
   assert.equal(await waitForBoard(page), SecondGameEnd);
   assert.deepEqual((await playerLabels(page)).sort(), ["Ada Lovelace (White)", "Charles Babbage (Black)"]);
+  // The opening the review's book names, under the board with the players.
+  assert.equal(await page.textContent("#game-kind"), "D50 Queen's Gambit Declined: Modern Variation");
   assert.equal(await page.getAttribute("#game-list li:nth-child(2)", "class"), "current");
   assert.equal(await page.isHidden("#error"), true);
 

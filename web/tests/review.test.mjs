@@ -5,19 +5,17 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { Chess } from "chess.js";
-import { loadPgn, Patience, startBrowser } from "./browser.mjs";
-import { reviewAt } from "./reviewing.mjs";
+import { copied, loadPgn, Patience, startBrowser } from "./browser.mjs";
+import { coreReview, reviewAt } from "./reviewing.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FixturePath = path.join(here, "fixtures/blunder.pgn");
 const Fixture = fs.readFileSync(FixturePath, "utf8");
 const WebTool = process.env.VELL_WEB_TOOL || path.resolve(here, "../../build-web/vell-tool.js");
-const GamesModule = process.env.VELL_WEB_GAMES || path.resolve(here, "../../build-web/vell-games.js");
 const ReviewDepth = 6; // plies a position: enough to see the blunder, and quick
 const BlunderPly = 24; // 12... Nh5??, which drops the knight to 13. Nxh5
 const BetterMove = "d6d5"; // 12... d5, the engine's choice at that depth
@@ -52,18 +50,6 @@ function fixturePieces(ply) {
     .sort();
 }
 
-// The annotated PGN of the review core for pgn, its positions analysed from the
-// first to the last at depth, as the page's worker does: vell-games.js under node.
-async function coreAnnotatedPgn(pgn, depth) {
-  const module = await createRequire(import.meta.url)(GamesModule)({ print: () => {}, printErr: () => {} });
-  const call = (name, types, args) => JSON.parse(module.ccall(name, "string", types, args));
-  const game = call("vellReviewLoad", ["string", "number"], [pgn, 1]);
-  for (let index = 0; index <= game.moves.length; index++) {
-    call("vellReviewAnalyse", ["number", "number", "number"], [index, 1, depth]);
-  }
-  return call("vellReviewAnnotate", [], []).pgn;
-}
-
 // The tag pairs at the head of a PGN text.
 const tagLines = (pgn) => pgn.split("\n").filter((line) => line.startsWith("["));
 
@@ -77,7 +63,6 @@ async function waitForPly(page, ply) {
 }
 
 test("a loaded game's review draws the graph, marks the blunder, shows the better move and copies the annotated PGN of the review core", { timeout: 120000 }, async () => {
-  await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: browser.origin });
   const page = await browser.openPage({ width: 1100, height: 1000 });
   await loadPgn(page, Fixture);
   assert.match(await page.textContent("#status"), /ended 1-0/);
@@ -134,18 +119,28 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   // The annotated PGN is exactly what the review core writes for the same
   // analysis, in the form of vell-tool review (which walks the game backwards,
   // so that its evaluations may differ a little).
-  await page.click("#review-copy");
-  await page.waitForFunction(() => /copied/.test(document.querySelector("#status").textContent), null, { timeout: Patience });
-  const copied = await page.evaluate(() => navigator.clipboard.readText());
-  assert.equal(copied, await coreAnnotatedPgn(Fixture, ReviewDepth));
-  assert.match(copied, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\] Blunder\. d5 was best\.\}\s\(12\.\.\. d5\s/);
+  const annotatedCopy = await copied(page, "#review-copy");
+  assert.equal(annotatedCopy, (await coreReview(Fixture, ReviewDepth)).pgn);
+  assert.match(annotatedCopy, /12\.\.\. Nh5 \$4 \{\[%eval [^\]]+\]\sBlunder\. d5 was best\.[^}]*\}\s\(12\.\.\. d5\s/);
   const written = execFileSync(process.execPath, [WebTool, "review", "--depth", String(ReviewDepth), FixturePath], {
     encoding: "utf8",
     maxBuffer: 1 << 22,
     stdio: ["ignore", "pipe", "ignore"],
   });
-  assert.deepEqual(tagLines(copied), tagLines(written));
+  assert.deepEqual(tagLines(annotatedCopy), tagLines(written));
   assert.match(written, /12\.\.\. Nh5 \$4 /, "the tool marks the same blunder");
+
+  // Copy FEN gives the position on view: after 14. Qxb3, picked in the list.
+  await page.click("#moves .move[data-ply='27']");
+  await waitForPly(page, 27);
+  const fen = await copied(page, "#copy-fen");
+  const replay = new Chess();
+  const played = new Chess();
+  played.loadPgn(Fixture);
+  for (const san of played.history().slice(0, 27)) replay.move(san);
+  assert.deepEqual(fen.split(" ").slice(0, 2), replay.fen().split(" ").slice(0, 2));
+  await page.keyboard.press("Home");
+  await waitForPly(page, 0);
 
   // Back to the game: the review goes, the board stays on the move viewed,
   // and the keys step through the game as before.
@@ -158,7 +153,7 @@ test("a loaded game's review draws the graph, marks the blunder, shows the bette
   await page.close();
 });
 
-test("a stopped review keeps the positions it has analysed, and the board stays where it reached", { timeout: 180000 }, async () => {
+test("a stopped review keeps the positions it has analysed, counts them as its annotated game does, and the board stays where it reached", { timeout: 180000 }, async () => {
   const page = await browser.openPage();
   await loadPgn(page, Fixture);
   await page.selectOption("#review-limit", "movetime:1000");
@@ -167,11 +162,14 @@ test("a stopped review keeps the positions it has analysed, and the board stays 
   await page.click("#review-stop");
   await page.waitForFunction(() => !document.querySelector("#review-copy").disabled, null, { timeout: Patience });
   const status = await page.textContent("#status");
-  const moves = Number(/after (\d+) of 20 moves/.exec(status)?.[1]);
+  const moves = Number(/after (\d+) of 40 moves/.exec(status)?.[1]);
   const points = await page.$eval("#review-graph polyline", (line) => line.getAttribute("points").trim().split(/\s+/).length);
   const plies = points - 1;
   assert.ok(plies >= 1 && plies < 40, status);
-  assert.equal(moves, Math.ceil(plies / 2), `${plies} plies are ${moves} moves`);
+  assert.equal(moves, plies, status);
+  // The annotated game counts the same moves.
+  const annotatedCopy = await copied(page, "#review-copy");
+  assert.match(annotatedCopy, new RegExp(` ${moves} of 40 moves reviewed\\.`));
   // The board, the move list and the FEN line show the last position reviewed.
   await waitForPly(page, plies);
   assert.equal(await page.getAttribute("#moves .move.selected", "data-ply"), String(plies));
@@ -260,4 +258,45 @@ test("the graph of a 120-move game keeps its marks apart and numbers its moves",
   assert.deepEqual(layout.labels, ["10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110", "120"]);
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+test("a game that lichess has analysed is reviewed with none of lichess's verdicts, and the player's own words kept", { timeout: 180000 }, async () => {
+  const page = await browser.openPage({ width: 1100, height: 1000 });
+  await loadPgn(page, fs.readFileSync(path.join(here, "fixtures/lichess.pgn"), "utf8"));
+  await reviewAt(page, "depth:4");
+  const annotated = await copied(page, "#review-copy");
+  assert.doesNotMatch(annotated, /→/, "lichess's change of evaluation");
+  assert.doesNotMatch(annotated, /\(9\.\.\.\s+Na5\s+10\.\s+Bc2\s+c5\s+11\.\s+d4\)/, "lichess's better line");
+  assert.match(annotated, /Black keeps the knight for c5\./);
+  assert.match(annotated, /\(10\.\.\.\s+Bb7\s+11\.\s+Nbd2\s+Nbd7\)/);
+  assert.match(annotated, /10\. d4 \$1/, "the player's own NAG");
+  // Nor does the page show lichess's words beside its own.
+  assert.doesNotMatch(await page.textContent("#review"), /→/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The page with navigator.hardwareConcurrency at cores, so that a review uses
+// that many workers; ready once its engine is.
+async function pageWithCores(cores) {
+  const page = await browser.openPage({ width: 1100, height: 1000 }, (p) =>
+    p.addInitScript((n) => Object.defineProperty(Navigator.prototype, "hardwareConcurrency", { get: () => n }), cores),
+  );
+  await page.waitForSelector("body[data-engine='idle']", { timeout: Patience });
+  return page;
+}
+
+test("a review spread over 4 workers writes the same annotated game, byte for byte, as one over 1", { timeout: 600000 }, async () => {
+  const annotated = [];
+  for (const cores of [1, 4]) {
+    const page = await pageWithCores(cores);
+    await loadPgn(page, Fixture);
+    await reviewAt(page, `nodes:${EqualNodes}`, Patience * 9);
+    assert.equal(await page.getAttribute("body", "data-review-workers"), String(cores));
+    annotated.push(await copied(page, "#review-copy"));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  assert.match(annotated[0], /12\.\.\. Nh5 \$4 /);
+  assert.equal(annotated[1], annotated[0]);
 });

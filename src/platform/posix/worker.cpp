@@ -2,6 +2,8 @@
 // variable for its next job.
 #include "platform/worker.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -20,7 +22,13 @@ struct Worker {
 
 namespace {
 
+// The name the system shows for a worker's thread (ps -L, top -H, a debugger),
+// which tells the search's helpers from the main thread and from any thread a
+// runtime library starts.
+constexpr const char* WorkerThreadName = "vell helper";
+
 void serve(Worker* worker) {
+  pthread_setname_np(pthread_self(), WorkerThreadName);
   std::unique_lock<std::mutex> hold(worker->lock);
   for (;;) {
     worker->changed.wait(hold, [worker] { return worker->job || worker->ending; });

@@ -16,7 +16,10 @@ the curve fitted to that engine's scale, 2 / (1 + exp(-0.00368208 cp)) - 1;
 the review reads Vell's scores by Vell's own model. The report lists the moves
 marked ? or ?? whose drop is below 0.05 (marks the deeper look does not
 support), and the moves whose drop is at least 0.3 (its blunders) with the
-mark the review gave each.
+mark the review gave each; it counts the moves marked ?! and those of them
+below 0.05 too, and gives the mean accuracy of the winners and of the losers
+of decisive games (from the review's summaries), and in how many games the
+loser's is the higher.
 """
 import math
 import re
@@ -66,6 +69,19 @@ def strip_nested(text, opening, closing):
     return "".join(out)
 
 
+def read_accuracies(path):
+    """Per game (from 1): its result and the accuracies of White and Black."""
+    games = []
+    text = open(path).read()
+    for chunk in re.split(r"\n(?=\[Event )", text):
+        found = re.findall(r"(White|Black): .*?accuracy (\d+)%", " ".join(chunk.split()))
+        result = re.search(r'\[Result "([^"]*)"\]', chunk)
+        if found and result:
+            side = dict(found[:2])
+            games.append((result.group(1), int(side["White"]), int(side["Black"])))
+    return games
+
+
 def read_marks(path):
     """Per game (from 1), the main line's moves as (SAN, mark or "")."""
     games = []
@@ -92,7 +108,7 @@ def main():
     scores_path, annotated_path = sys.argv[1:3]
     drops = read_drops(scores_path)
     marks = read_marks(annotated_path)
-    marked = unsupported = blunders = caught = 0
+    marked = unsupported = blunders = caught = dubious = dubious_unsupported = 0
     for number, moves in enumerate(marks, 1):
         if any((number, k) not in drops for k in range(len(moves))):
             print("game %d: no reference for every move; left out" % number)
@@ -105,12 +121,26 @@ def main():
                 if drop < UNSUPPORTED:
                     unsupported += 1
                     print("unsupported:", where)
+            if mark == "?!":
+                dubious += 1
+                dubious_unsupported += drop < UNSUPPORTED
             if drop >= BLUNDER:
                 blunders += 1
                 caught += mark in ("?", "??")
                 print("reference blunder:", where, "marked" if mark in ("?", "??") else "MISSED")
     print("marks ? or ??: %d, not supported by the reference: %d" % (marked, unsupported))
     print("reference blunders: %d, marked ? or ??: %d" % (blunders, caught))
+    print("marks ?!: %d, not supported by the reference: %d" % (dubious, dubious_unsupported))
+    winners, losers, upsets = [], [], 0
+    for result, white, black in read_accuracies(annotated_path):
+        if result in ("1-0", "0-1"):
+            winner, loser = (white, black) if result == "1-0" else (black, white)
+            winners.append(winner)
+            losers.append(loser)
+            upsets += loser > winner
+    if winners:
+        print("accuracy of %d winners %.1f%%, of the losers %.1f%%; the loser's higher in %d" %
+              (len(winners), sum(winners) / len(winners), sum(losers) / len(losers), upsets))
 
 
 if __name__ == "__main__":

@@ -64,6 +64,11 @@ export class Chess960Game {
     return castling ? [{ uci: castling.uci }] : [];
   }
 
+  // The legal moves: {san, uci}, castling as the king taking its rook.
+  legalMoves() {
+    return this.state.legal.map((move) => ({ san: move.san, uci: move.uci }));
+  }
+
   play(uci) {
     if (!this.state.legal.some((move) => move.uci === uci)) return false;
     this.moves.push(uci);
@@ -90,9 +95,10 @@ export class Chess960Game {
     return `position fen ${this.startFen}${this.moves.length ? " moves " + this.moves.join(" ") : ""}`;
   }
 
-  // The game in PGN with result, as the engine's PGN code writes it.
-  pgn(result = "*") {
-    return this.rules.pgn(this.startFen, true, this.moves, result);
+  // The game in PGN with result and tags ([name, value] pairs), as the
+  // engine's PGN code writes it.
+  pgn(result = "*", tags = []) {
+    return this.rules.pgn(this.startFen, true, this.moves, result, tags);
   }
 
   lineSan(fen, line) {

@@ -40,12 +40,14 @@ export class Rules {
     return JSON.parse(text);
   }
 
-  pgn(startFen, chess960, moves, result) {
-    return this.module.ccall("vellGamePgn", "string", ["string", "number", "string", "string"], [
+  // The game in PGN with result and tags ([name, value] pairs).
+  pgn(startFen, chess960, moves, result, tags = []) {
+    return this.module.ccall("vellGamePgn", "string", ["string", "number", "string", "string", "string"], [
       startFen,
       chess960 ? 1 : 0,
       moves.join(" "),
       result,
+      tags.map(([name, value]) => `${name}\t${value.replace(/[\t\n]/g, " ")}`).join("\n"),
     ]);
   }
 

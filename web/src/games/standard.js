@@ -50,6 +50,11 @@ export class StandardGame {
       .map((move) => ({ uci: move.lan, promotion: move.promotion }));
   }
 
+  // The legal moves: {san, uci}.
+  legalMoves() {
+    return this.chess.moves({ verbose: true }).map((move) => ({ san: move.san, uci: move.lan }));
+  }
+
   // Plays a move given in UCI text; false when it is not legal.
   play(uci) {
     try {
@@ -89,8 +94,10 @@ export class StandardGame {
     return `position ${start}${moves.length ? " moves " + moves.join(" ") : ""}`;
   }
 
-  // The game in PGN with result ("1-0", "0-1", "1/2-1/2" or "*").
-  pgn(result = "*") {
+  // The game in PGN with result ("1-0", "0-1", "1/2-1/2" or "*") and tags
+  // ([name, value] pairs).
+  pgn(result = "*", tags = []) {
+    for (const [name, value] of tags) this.chess.setHeader(name, value);
     this.chess.setHeader("Result", result);
     if (this.startFen !== StandardStartFen) {
       this.chess.setHeader("SetUp", "1");

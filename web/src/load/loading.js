@@ -20,8 +20,9 @@ function reasons(games) {
 
 export class Loader {
   // list: the picker's <ol>; progress: the element that tells how far a read
-  // is; hooks: open(game, record) shows a record's game, error(message) says
-  // what went wrong.
+  // is; hooks: open(game, record, ply) shows a record's game (ply: the move on
+  // view, null for its end; false when it was not shown), error(message) says what went wrong, loaded(text)
+  // hears of a text that holds a game.
   constructor(list, progress, hooks) {
     this.hooks = hooks;
     this.progress = progress;
@@ -33,13 +34,14 @@ export class Loader {
   }
 
   // Loads a text, or the promise of one (a file's), which may fail with what
-  // to say.
-  async load(source) {
+  // to say. The first game that can be read is opened, or with open (a number)
+  // that game at ply, or with open null none.
+  async load(source, { open, ply = null } = {}) {
     const read = ++this.reads;
     document.body.dataset.load = "reading";
     try {
       const text = await source;
-      if (read === this.reads) await this.read(text, read);
+      if (read === this.reads) await this.read(text, read, { open, ply });
     } catch (error) {
       if (read === this.reads) this.hooks.error(error.message || String(error));
     } finally {
@@ -50,10 +52,10 @@ export class Loader {
     }
   }
 
-  async read(text, read) {
+  async read(text, read, wanted) {
     const games = [];
     let count = 0;
-    let first = null; // the opening of the first game that can be read
+    let first = null; // the opening of the game shown (the first that can be read)
     const listing = this.reader.read(text, {
       onCount: (n) => {
         count = n;
@@ -64,8 +66,8 @@ export class Loader {
         games.push(...entries);
         if (shown) this.picker.add(entries);
         this.showProgress(games.length, count);
-        const ok = shown ? null : entries.find((entry) => entry.ok);
-        if (ok) first = this.openFirst(ok, games, count);
+        const ok = shown ? null : entries.find((entry) => entry.ok && (wanted.open === undefined || entry.number === wanted.open));
+        if (ok) first = this.openFirst(ok, games, count, wanted.ply);
       },
     });
     try {
@@ -76,18 +78,26 @@ export class Loader {
     }
     if (read !== this.reads) return;
     const unread = games.filter((game) => !game.ok);
+    if (!first && wanted.open !== undefined && games.some((game) => game.ok)) {
+      // The game wanted is not there, or none is: the games are listed.
+      this.listed = read;
+      this.picker.show(games, count);
+      return;
+    }
     if (!first) {
       this.hooks.error(games.length ? `That PGN was not loaded: ${reasons(unread)}.` : "That PGN holds no game.");
       return;
     }
-    if ((await first) && unread.length && read === this.reads) this.hooks.error(`Of ${count.toLocaleString("en")} games, ${reasons(unread)}.`);
+    if (!(await first) || read !== this.reads) return;
+    this.hooks.loaded(text);
+    if (unread.length) this.hooks.error(`Of ${count.toLocaleString("en")} games, ${reasons(unread)}.`);
   }
 
-  // Lists the games found so far and opens the first that can be read.
-  openFirst(entry, games, count) {
+  // Lists the games found so far and opens the one to show at ply.
+  openFirst(entry, games, count, ply) {
     this.listed = this.reads;
     this.picker.show(games, count);
-    return this.open(entry);
+    return this.open(entry, ply);
   }
 
   showProgress(listed, count) {
@@ -95,9 +105,9 @@ export class Loader {
     this.progress.textContent = `Reading the games: ${listed.toLocaleString("en")} of ${count.toLocaleString("en")}…`;
   }
 
-  // Opens a game of the text read last as a record; false (and the error
-  // said) when the page's rules refuse it.
-  async open(entry) {
+  // Opens a game of the text read last as a record, on view at ply (null for
+  // its end); false (and the error said) when the page's rules refuse it.
+  async open(entry, ply = null) {
     const read = this.reads;
     let game, opened;
     try {
@@ -107,8 +117,7 @@ export class Loader {
       this.hooks.error(`That PGN was not loaded: game ${entry.number}: ${error.message || error}`);
       return false;
     }
-    if (read !== this.reads) return false;
-    this.hooks.open(game, new Record(entry, opened));
+    if (read !== this.reads || this.hooks.open(game, new Record(entry, opened), ply) === false) return false;
     this.picker.mark(entry.number);
     return true;
   }

@@ -84,12 +84,18 @@ export function players(tags) {
   return { w: tagValue(tags, "White"), b: tagValue(tags, "Black") };
 }
 
-// A game as the picker names it: "White – Black", then the event, the date
-// (unknown parts left out) and the result.
+// An opening as the review's book names it ({eco, name}, as gameJson and the
+// annotation give it): "C54 Italian Game: Classical Variation"; empty for none.
+export function openingText(opening) {
+  return opening ? `${opening.eco} ${opening.name}` : "";
+}
+
+// A game as the picker names it: "White – Black", then its opening, the
+// event, the date (unknown parts left out) and the result.
 export function gameTitle(game) {
   const { w, b } = players(game.tags);
   const date = tagValue(game.tags, "Date")?.replace(/(\.\?\?)+$/, "");
-  const parts = [`${w ?? "?"} – ${b ?? "?"}`, tagValue(game.tags, "Event"), date, game.result];
+  const parts = [`${w ?? "?"} – ${b ?? "?"}`, openingText(game.opening), tagValue(game.tags, "Event"), date, game.result];
   return parts.filter(Boolean).join(" · ");
 }
 

@@ -1,9 +1,7 @@
 // The Level menu: the engine's declared UCI_Elo range in steps of 100 up to
-// its top, each number with a word a player understands, and full strength;
-// the last level chosen is remembered in the browser for the next visit.
+// its top, each number with a word a player understands, and full strength.
 
 const LevelStep = 100; // Elo between two offered levels
-const StoredKey = "vell.level";
 
 // The word for a level: that of the highest band it reaches.
 const LevelWords = [
@@ -23,33 +21,11 @@ export function levelWord(elo) {
 }
 
 // Fills select with the levels of options (the engine's, by name), when it
-// declares UCI_Elo and UCI_LimitStrength, and picks the remembered one.
+// declares UCI_Elo and UCI_LimitStrength.
 export function offerLevels(select, options) {
   const elo = options.get("UCI_Elo");
-  if (elo && options.has("UCI_LimitStrength") && elo.min < elo.max) {
-    const values = [];
-    for (let value = elo.min; value < elo.max; value += LevelStep) values.push(value);
-    for (const value of [...values, elo.max]) select.append(new Option(`${value} - ${levelWord(value)}`, String(value)));
-  }
-  const stored = readStored();
-  if (stored && [...select.options].some((option) => option.value === stored)) select.value = stored;
-  select.addEventListener("change", () => writeStored(select.value));
-}
-
-// Storage may be refused (a private window, a page from disk): the menu then
-// starts at full strength each time.
-function readStored() {
-  try {
-    return localStorage.getItem(StoredKey);
-  } catch {
-    return null;
-  }
-}
-
-function writeStored(value) {
-  try {
-    localStorage.setItem(StoredKey, value);
-  } catch {
-    // not remembered
-  }
+  if (!elo || !options.has("UCI_LimitStrength") || elo.min >= elo.max) return;
+  const values = [];
+  for (let value = elo.min; value < elo.max; value += LevelStep) values.push(value);
+  for (const value of [...values, elo.max]) select.append(new Option(`${value} - ${levelWord(value)}`, String(value)));
 }

@@ -2,8 +2,9 @@
 // chosen side, the board shows the position before it and asks for a better
 // move. The engine judges each try as the review judged the move played; a try
 // within the inaccuracy threshold of the best move is found, any other is
-// refused with the engine's reply. The best line is shown on request, and the
-// end sums up what was found and what was missed.
+// refused with the review's reason for its mark where it gives one, and the
+// engine's reply. The best line is shown on request, and the end sums up what
+// was found and what was missed.
 //
 // Its state is on #practice as data-state, for the page and its tests:
 // "turning" (to the next mistake), "asking" (waiting for a move), "judging",
@@ -13,10 +14,12 @@ import { ARROW_TYPE } from "../../vendor/cm-chessboard/src/extensions/arrows/Arr
 import { INPUT_EVENT_TYPE } from "../../vendor/cm-chessboard/src/Chessboard.js";
 import { MARKER_TYPE } from "../../vendor/cm-chessboard/src/extensions/markers/Markers.js";
 import { Chess960Game } from "../games/chess960.js";
-import { numberedLine, plyTurn } from "../games/numbering.js";
+import { numberedLine } from "../games/numbering.js";
 import { loadRules } from "../games/rules.js";
 import { StandardGame } from "../games/standard.js";
 import { markSymbol } from "../movelist.js";
+import { typedMove } from "../play/typing.js";
+import { playedText } from "../review/played.js";
 import { scoreText } from "../review/score.js";
 
 const $ = (id) => document.getElementById(id);
@@ -29,15 +32,24 @@ export function mistakesOf(annotation, side) {
   return annotation.moves.filter((move) => PractisedMarks.has(move.mark) && (side === "both" || move.colour.startsWith(side)));
 }
 
-// "12… Nh5??" for the move at ply of a game (gameJson).
-function playedText(game, ply, mark) {
-  const { color, number } = plyTurn(game.startFen, ply - 1);
-  return `${number}${color === "w" ? "." : "…"} ${game.moves[ply - 1].san}${markSymbol(mark)}`;
+// A refused try in words: the review's reason joined to the move ("Nh5??
+// loses the knight on h5 to 13. Nxh5."; a reason opens with a word or with a
+// numbered move, so that only its first letter changes), then the engine's
+// reply (replyLine, numbered) and where it leads; without a reason, "Nh5??
+// fails to 13. Nxh5 … (+3.56)."
+function refusalText(verdict, replyLine) {
+  const tried = `${verdict.san}${markSymbol(verdict.mark)}`;
+  const score = scoreText(verdict.score);
+  const scored = score ? ` (${score})` : "";
+  if (!verdict.reasonText) return `${tried} fails${replyLine ? ` to ${replyLine}` : ""}${scored}.`;
+  const reason = verdict.reasonText.charAt(0).toLowerCase() + verdict.reasonText.slice(1);
+  return `${tried} ${reason}${replyLine ? ` Line: ${replyLine}${scored}.` : ""}`;
 }
 
 export class Practice {
   // board: the page's chessboard; hooks: judge(index, uci) resolving with the
-  // core's verdict, status(text), onEnd() once practice is left.
+  // core's verdict, status(text), asked(ply, fen) when the position before the
+  // mistake at ply is shown, onEnd() once practice is left.
   constructor(board, hooks) {
     this.board = board;
     this.hooks = hooks;
@@ -118,6 +130,19 @@ export class Practice {
     $("practice-verdict").textContent = "";
     delete $("practice").dataset.tried;
     this.setState("asking");
+    this.hooks.asked(item.ply, run.position.fen());
+    this.hooks.status($("practice-prompt").textContent);
+  }
+
+  // A move typed instead of played on the board: tried when the practice asks
+  // for one. Null when it is tried, else what to say of it.
+  typedMove(text) {
+    const position = this.run?.position;
+    if (!position || !["asking", "refused"].includes(this.state)) return "Wait for the position to practise.";
+    const uci = typedMove(text, position.legalMoves());
+    if (!uci) return `${text} is no legal move here.`;
+    this.tryMove(uci);
+    return null;
   }
 
   // The game before the move at ply, with its rules, to take moves on the board.
@@ -192,9 +217,8 @@ export class Practice {
       $("practice-verdict").textContent = `${verdict.san} is right${score ? ` (${score})` : ""}: ${same}.`;
       return this.setState("found");
     }
-    const reply = verdict.replyLine.length ? ` to ${numberedLine(afterFen(run.position.fen()), verdict.replyLine)}` : "";
-    const score = scoreText(verdict.score);
-    $("practice-verdict").textContent = `${verdict.san}${markSymbol(verdict.mark)} fails${reply}${score ? ` (${score})` : ""}. Try another move.`;
+    const reply = verdict.replyLine.length ? numberedLine(afterFen(run.position.fen()), verdict.replyLine) : "";
+    $("practice-verdict").textContent = `${refusalText(verdict, reply)} Try another move.`;
     await this.showPosition();
     if (this.run === run) this.setState("refused");
   }

@@ -2,21 +2,14 @@
 // result, comments, NAGs, variations and clock times. The engine never moves
 // in it; the view steps through its moves, and a player may take it over from
 // the move on view as a new game against the engine.
-import { Chess960Game } from "../games/chess960.js";
-import { loadRules } from "../games/rules.js";
-import { StandardGame } from "../games/standard.js";
+import { replayedGame } from "../games/replay.js";
 import { players, tagValue } from "../load/reader.js";
 import { clockText, moveTimes, spentText, timeControl } from "./clocks.js";
 import { commentText, nagText, variationText } from "./notes.js";
 
-// The game of a record (gameJson) in the page's rules: chess.js for standard
-// chess, the engine's own for Chess960. Throws when they refuse it.
-export async function recordGame(game) {
-  const moves = game.moves.map((move) => move.uci);
-  if (game.chess960) return new Chess960Game(await loadRules(), game.startFen, moves);
-  const played = new StandardGame(game.startFen);
-  for (const uci of moves) if (!played.play(uci)) throw new Error(`${uci} is no legal move in ${played.fen()}`);
-  return played;
+// The game of a record (gameJson) in the page's rules. Throws when they refuse it.
+export function recordGame(game) {
+  return replayedGame({ chess960: game.chess960, startFen: game.startFen, moves: game.moves.map((move) => move.uci) });
 }
 
 export class Record {
@@ -31,6 +24,7 @@ export class Record {
     // gives and the review reads.
     this.text = `${text.trim()}\n`;
     this.players = players(game.tags);
+    this.opening = game.opening ?? null; // the opening the review's book names, {eco, name}
     this.event = tagValue(game.tags, "Event");
     // A result that the game contradicts (the reader's warning), kept as written.
     this.warning = entry.warning ? `${entry.warning} (line ${entry.warningLine})` : null;

@@ -2,20 +2,30 @@
 // progress bar and a Stop button, then shows the evaluation graph, the marks
 // (and, on request, the evaluations) in the move list, each side's summary and
 // the annotated PGN to copy. While it is shown the board is a viewer: a click
-// on the graph or a move, or the arrow keys, show that position; a marked move
-// shows the better move as an arrow, with its evaluation and its line, whose
-// moves can be stepped through on the board. "Practise mistakes" then hands the
-// board to the practice (../practice/).
+// on the graph, a move or a key moment, or the arrow keys, show that position;
+// a marked move shows the better move as an arrow, with its evaluation and its
+// line, whose moves can be stepped through on the board, and the review's
+// words on the move (the reason for its mark, a book move, a good move).
+// "Practise mistakes" then hands the board to the practice (../practice/).
 import { ARROW_TYPE } from "../../vendor/cm-chessboard/src/extensions/arrows/Arrows.js";
 import { MARKER_TYPE } from "../../vendor/cm-chessboard/src/extensions/markers/Markers.js";
-import { renderMoves, markSymbol, markWord } from "../movelist.js";
+import { renderMoves, markWord } from "../movelist.js";
 import { movedSquares } from "../games/highlight.js";
 import { numberedLine, plyTurn } from "../games/numbering.js";
 import { loadRules } from "../games/rules.js";
+import { openingText } from "../load/reader.js";
 import { Practice } from "../practice/practice.js";
+import { store, stored } from "../page/storage.js";
 import { EvalGraph, steppedPly } from "./graph.js";
+import { keyMoments } from "./moments.js";
+import { moveNotes } from "./notes.js";
+import { playedText, shownMark } from "./played.js";
 import { Reviewer } from "./reviewer.js";
 import { barScore, scoreText } from "./score.js";
+
+// The review kept across a reload, and the move on view in it.
+const KeptKey = "review";
+const KeptPlyKey = "review.ply";
 
 const $ = (id) => document.getElementById(id);
 
@@ -34,7 +44,8 @@ export class ReviewPanel {
   // board: the page's chessboard; hooks: onOpen() before a review starts,
   // onClose() once the page shows the game again, copy(text, what),
   // status(text), error(message), evaluation(score) for the evaluation bar,
-  // view(ply, fen) for the position on the board.
+  // view(ply, fen) for the position on the board, refresh() when practice
+  // starts or ends.
   constructor(board, hooks) {
     this.board = board;
     this.hooks = hooks;
@@ -43,10 +54,12 @@ export class ReviewPanel {
     this.practice = new Practice(board, {
       judge: (index, uci) => this.reviewer.judge(index, uci, this.review.limit),
       status: (text) => this.hooks.status(text),
+      asked: (ply, fen) => this.showAsked(ply, fen),
       onEnd: () => this.afterPractice(),
     });
-    // {game, limit, records, annotation, pgn, running, ply, picked, line}; line:
-    // the better line's move on the board, {ply, step, fens} while one is.
+    // {source, game, limit, records, annotation, pgn, running, ply, picked,
+    // line}; source: {pgn, number} of the game reviewed; line: the better
+    // line's move on the board, {ply, step, fens} while one is.
     this.review = null;
     $("review-stop").addEventListener("click", () => this.reviewer.stop());
     $("review-close").addEventListener("click", () => this.close());
@@ -65,12 +78,22 @@ export class ReviewPanel {
     return this.review?.running ?? false;
   }
 
+  get practising() {
+    return this.practice.active;
+  }
+
+  // A move typed while practising: null when it is tried, else what to say.
+  typedMove(text) {
+    return this.practice.typedMove(text);
+  }
+
   // Reviews game number (from 1) of pgn under limit ({kind, amount}; kind
   // "default" for the review core's own). Until a move is picked, the board
   // follows the review's progress.
   start(pgn, number, limit) {
     this.practice.end(); // a new review ends any practice on the last one
-    this.review = { game: null, limit, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false, line: null };
+    store(KeptKey, null);
+    this.review = { source: { pgn, number }, game: null, limit, records: [], annotation: null, pgn: null, running: true, ply: 0, picked: false, line: null };
     this.hooks.onOpen();
     this.showResults(false);
     $("review-progress").hidden = false;
@@ -91,6 +114,7 @@ export class ReviewPanel {
     if (!this.review) return;
     this.reviewer.forget();
     this.review = null;
+    store(KeptKey, null);
     if (this.practice.active) this.practice.end();
     this.board.removeArrows();
     this.showResults(false);
@@ -112,22 +136,24 @@ export class ReviewPanel {
     this.select(0);
   }
 
+  // A position analysed; with several workers they come in any order. The
+  // review counts the moves of both sides, as its annotated game does.
   onPosition(record) {
     const review = this.review;
     review.records[record.index] = record;
-    $("review-progress").value = record.index + 1;
-    this.hooks.status(
-      `Reviewing the game at ${limitText(review.limit)} a position: move ${this.moveCount(record.index)} of ${this.moveCount(review.game.moves.length)}…`,
-    );
+    const analysed = review.records.filter(Boolean).length;
+    $("review-progress").value = analysed;
+    this.hooks.status(`Reviewing the game at ${limitText(review.limit)} a position: ${Math.max(0, analysed - 1)} of ${review.game.moves.length} moves…`);
     if (review.picked) this.drawGraph();
-    else this.select(record.index);
+    else this.select(this.analysedRun() - 1);
   }
 
-  // The moves of the game's first plies, counted as players count them.
-  moveCount(plies) {
-    const game = this.review.game;
-    if (plies === 0) return 0;
-    return plyTurn(game.startFen, plies - 1).number - plyTurn(game.startFen, 0).number + 1;
+  // How many positions from the start have all been analysed.
+  analysedRun() {
+    const records = this.review.records;
+    let run = 0;
+    while (records[run]) run++;
+    return run;
   }
 
   onDone({ stopped, pgn, annotation }) {
@@ -140,11 +166,31 @@ export class ReviewPanel {
     this.showSummary();
     const analysed = annotation ? annotation.moves.length : 0;
     this.hooks.status(
-      stopped
-        ? `Review stopped after ${this.moveCount(analysed)} of ${this.moveCount(review.game.moves.length)} moves.`
-        : "Review done: pick a move on the graph or in the list.",
+      stopped ? `Review stopped after ${analysed} of ${review.game.moves.length} moves.` : "Review done: pick a move on the graph or in the list.",
     );
+    if (annotation) this.keep();
     this.select(review.ply);
+  }
+
+  // Keeps the review done for the next visit.
+  keep() {
+    const { source, game, limit, records, annotation, pgn } = this.review;
+    store(KeptKey, { source, game, limit, records, annotation, pgn });
+  }
+
+  // Shows again the review kept of the game whose PGN text and number are
+  // given, if there is one.
+  restore(pgn, number) {
+    const kept = stored(KeptKey);
+    if (!kept || kept.source.pgn !== pgn || kept.source.number !== number) return;
+    this.hooks.onOpen();
+    this.review = { ...kept, running: false, ply: stored(KeptPlyKey) ?? 0, picked: true, line: null };
+    $("review-progress").max = kept.game.moves.length + 1;
+    this.showResults(true);
+    this.showControls();
+    this.showSummary();
+    this.hooks.status("Review done: pick a move on the graph or in the list.");
+    this.select(this.review.ply);
   }
 
   onError(message) {
@@ -172,16 +218,17 @@ export class ReviewPanel {
     return this.review.annotation?.moves[ply - 1] ?? null;
   }
 
+  // The marks by ply, the good moves' among them.
   marks() {
     const marks = [];
-    for (const move of this.review.annotation?.moves ?? []) marks[move.ply] = move.mark;
+    for (const move of this.review.annotation?.moves ?? []) marks[move.ply] = shownMark(move);
     return marks;
   }
 
   drawGraph() {
     const review = this.review;
     this.graph.draw({
-      chances: review.records.map((record) => record.winChances),
+      chances: review.records.slice(0, this.analysedRun()).map((record) => record.winChances),
       plies: review.game.moves.length,
       marks: this.marks(),
       selected: review.ply,
@@ -195,18 +242,16 @@ export class ReviewPanel {
     const review = this.review;
     const record = review.records[ply];
     const score = record ? scoreText(record.score) : "";
-    const judged = this.judged(ply);
+    const mark = shownMark(this.judged(ply));
     const parts = [ply === 0 ? "Start" : this.playedText(ply)];
     if (score) parts.push(score);
-    if (judged?.mark) parts.push(markWord(judged.mark));
+    if (mark) parts.push(markWord(mark));
     return parts.join("  ");
   }
 
   // "12… Nh5??": the move of ply with its number and mark.
   playedText(ply) {
-    const game = this.review.game;
-    const { color, number } = plyTurn(game.startFen, ply - 1);
-    return `${number}${color === "w" ? "." : "…"} ${game.moves[ply - 1].san}${markSymbol(this.judged(ply)?.mark)}`;
+    return playedText(this.review.game, ply, shownMark(this.judged(ply)));
   }
 
   // The FEN of position ply of the game.
@@ -250,8 +295,18 @@ export class ReviewPanel {
     if (judged?.mark && before?.bestUci) this.board.addArrow(ARROW_TYPE.success, before.bestUci.slice(0, 2), before.bestUci.slice(2, 4));
     this.drawGraph();
     this.showMoves();
+    this.showMomentOnView();
     this.describe(review.ply);
+    store(KeptPlyKey, review.ply);
     this.hooks.view(review.ply, move ? move.fen : game.startFen);
+  }
+
+  // Practice shows the position before the mistake at ply: the move list and
+  // the FEN line follow it.
+  showAsked(ply, fen) {
+    this.review.ply = ply - 1;
+    this.showMoves();
+    this.hooks.view(ply - 1, fen);
   }
 
   frame(uci) {
@@ -266,7 +321,7 @@ export class ReviewPanel {
       const record = withEvaluations ? review.records[index + 1] : null;
       return {
         san: move.san,
-        mark: this.judged(index + 1)?.mark ?? null,
+        mark: shownMark(this.judged(index + 1)),
         evaluation: record ? scoreText(record.score) : null,
         ...plyTurn(review.game.startFen, index),
       };
@@ -296,6 +351,53 @@ export class ReviewPanel {
     text.textContent = judged?.mark ? `${played} ${markWord(judged.mark)}.` : played;
     const before = review.records[ply - 1];
     if (judged?.mark && before?.line?.length) this.showBetterLine(ply, before);
+    this.showNotes(judged);
+  }
+
+  // The review's other words on the move, a line each.
+  showNotes(judged) {
+    const box = $("review-notes");
+    box.replaceChildren(
+      ...moveNotes(judged).map((text) => {
+        const line = document.createElement("p");
+        line.textContent = text;
+        return line;
+      }),
+    );
+  }
+
+  // The key moments, each its move as a button that shows it and what the
+  // review says of it.
+  showMoments() {
+    const list = $("review-moments");
+    const moments = keyMoments(this.review.game, this.review.annotation);
+    list.replaceChildren(
+      ...moments.map(({ ply, move, words }) => {
+        const item = document.createElement("li");
+        const button = document.createElement("button");
+        button.type = "button";
+        button.className = `moment mark-${shownMark(this.judged(ply))}`;
+        button.dataset.ply = String(ply);
+        button.textContent = move;
+        button.addEventListener("click", () => this.pick(ply));
+        const said = document.createElement("span");
+        said.className = "moment-words";
+        said.textContent = words;
+        item.append(button, " ", said);
+        return item;
+      }),
+    );
+    $("review-moments-box").hidden = moments.length === 0;
+    this.showMomentOnView();
+  }
+
+  // Marks the key moment on view, if the move on view is one.
+  showMomentOnView() {
+    for (const button of $("review-moments").querySelectorAll(".moment")) {
+      const current = Number(button.dataset.ply) === this.review.ply;
+      button.classList.toggle("selected", current);
+      button.setAttribute("aria-current", String(current));
+    }
   }
 
   // "Better: 12… Rf8 (+0.20)", then the line as buttons.
@@ -342,6 +444,10 @@ export class ReviewPanel {
   }
 
   showSummary() {
+    this.showMoments();
+    const opening = openingText(this.review.annotation?.opening);
+    $("review-opening").textContent = opening ? `Opening: ${opening}` : "";
+    $("review-opening").hidden = !opening;
     const summary = this.review.annotation?.summary;
     const body = $("review-summary").querySelector("tbody");
     body.replaceChildren();
@@ -368,8 +474,10 @@ export class ReviewPanel {
     if (!review?.annotation || review.running) return;
     $("review-view").hidden = true;
     this.board.removeMarkers(MARKER_TYPE.frame);
+    this.board.removeArrows();
     this.practice.start(review, $("practice-side").value);
     this.showControls();
+    this.hooks.refresh();
   }
 
   afterPractice() {
@@ -377,6 +485,8 @@ export class ReviewPanel {
     $("review-view").hidden = false;
     this.showControls();
     this.select(this.review.ply);
+    this.hooks.status("Review done: pick a move on the graph or in the list.");
+    this.hooks.refresh();
   }
 
   onKey(event) {
