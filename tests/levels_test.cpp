@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "board/queries.h"
+#include "movegen/perft.h"
 #include "processes.h"
 #include "search/rootmoves.h"
 #include "search/strength.h"
@@ -31,6 +34,8 @@ TEST(Levels, StrongerLevelsSearchMoreAndErrLess) {
     EXPECT_LE(level.temperature, previous.temperature) << elo;
     EXPECT_LE(level.maximumLoss, previous.maximumLoss) << elo;
     EXPECT_LE(level.oversight, previous.oversight) << elo;
+    EXPECT_LE(level.threatBlindness, previous.threatBlindness) << elo;
+    EXPECT_EQ(level.threatBlindness == 0, elo >= CarefulElo) << elo;
     EXPECT_GE(level.minimumDepth, previous.minimumDepth) << elo;
     EXPECT_EQ(level.oversight == 0, elo >= CarefulElo) << elo;
     EXPECT_GE(level.lines, 2) << elo;
@@ -40,20 +45,88 @@ TEST(Levels, StrongerLevelsSearchMoreAndErrLess) {
   EXPECT_EQ(levelFor(MaxLevelElo + 500).nodes, previous.nodes);
 }
 
-// How often each line is chosen over 500 seeds at a level; the move codes are the
-// lines' numbers. Glances, when given, are what each line looks like before any
-// answer, and only a level that overlooks uses them.
-std::map<int, int> choices(const std::vector<int>& scores, int elo,
-                           const std::vector<int>& glances = {}) {
+// How visible a move is, and the mate in one a move allows.
+TEST(Levels, SightOfAMove) {
+  struct Case {
+    const char* fen;
+    const char* move;
+    Visibility visibility;
+    const char* mate;  // the answer that mates, or ""
+  };
+  const char* scholar = "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3";
+  const char* recapture = "r1bqk2r/ppp2ppp/2B1p3/3pP1b1/3P4/2N5/PPP2PPP/R2QK1NR b KQkq - 0 8";
+  const char* open = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+  const Case cases[] = {
+      {scholar, "g8f6", Visibility::Ordinary, "h5f7"},
+      {scholar, "g7g6", Visibility::Ordinary, ""},
+      {scholar, "d8e7", Visibility::Ordinary, ""},
+      {recapture, "b7c6", Visibility::Recapture, ""},
+      // Something to take, and a quiet move instead.
+      {recapture, "a7a6", Visibility::Hidden, ""},
+      {open, "g1f3", Visibility::Ordinary, ""},
+      {open, "f1a6", Visibility::Hidden, ""},  // a long diagonal
+      {open, "d1h5", Visibility::Ordinary, ""},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", Visibility::Obvious, ""},  // a check
+      {"4k3/8/8/8/3N4/8/8/4K3 w - - 0 1", "d4b3", Visibility::Hidden, ""},  // backward
+      {"4k3/8/8/8/3N4/8/8/4K3 w - - 0 1", "d4b5", Visibility::Ordinary, ""},
+      {"r3r1k1/8/8/1N6/8/8/8/6K1 w - - 0 1", "b5c7", Visibility::Hidden, ""},    // a fork
+      {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", Visibility::Ordinary, ""},  // loses the queen
+      {"8/P6k/8/8/8/8/8/K7 w - - 0 1", "a7a8q", Visibility::Obvious, ""},
+      {"4r1k1/p4ppp/8/2b5/3Q4/8/5PPP/6K1 w - - 0 1", "d4c5", Visibility::Obvious, "e8e1"},
+  };
+  for (const Case& c : cases) {
+    positionCommand((std::string("fen ") + c.fen).c_str());
+    const Move move = textToMove(c.move);
+    ASSERT_NE(move, NoMove) << c.move;
+    EXPECT_EQ(visibilityOf(currentPosition, move), c.visibility) << c.fen << " " << c.move;
+    const Move mate = mateInOneAfter(currentPosition, move);
+    EXPECT_EQ(mate == NoMove ? std::string() : moveToText(mate), c.mate) << c.fen << " " << c.move;
+  }
+}
+
+// What a level sees: each candidate's glance and visibility (ordinary where none
+// is given). Glances beyond the lines' scores belong to moves that a missed
+// threat adds, each answered by a mate.
+struct Sight {
+  std::vector<int> glances;
+  std::vector<Visibility> visibility = {};
+  bool threatMissed = false;
+};
+
+// The move code of candidate i: the line's number, or 100 and up for added moves.
+Move candidateMove(size_t i, size_t lines) { return Move(i < lines ? i + 1 : 100 + i - lines); }
+
+LevelSight levelSight(const Sight& given, size_t lines) {
+  LevelSight sight{};
+  sight.count = int(given.glances.size());
+  sight.ownLines = int(lines);
+  sight.threatMissed = given.threatMissed;
+  for (size_t i = 0; i < given.glances.size(); ++i) {
+    sight.glances[i] = given.glances[i];
+    sight.visibility[i] = i < given.visibility.size() ? given.visibility[i] : Visibility::Ordinary;
+    sight.moves[i] = candidateMove(i, lines);
+  }
+  return sight;
+}
+
+// Fills the root with lines of the scores, best first, numbered from 1.
+void setLines(RootMoves& root, const std::vector<int>& scores) {
+  root.completedLines = int(scores.size());
+  for (size_t i = 0; i < scores.size(); ++i)
+    root.lines[i] = SearchResult{candidateMove(i, scores.size()), scores[i], 5, 5, {}};
+}
+
+// How often each candidate is chosen over 500 seeds at a level, by its move code.
+// Only a level that overlooks uses a sight, when given one.
+std::map<int, int> choices(const std::vector<int>& scores, int elo, const Sight& given = {}) {
   std::map<int, int> chosen;
   const Level level = levelFor(elo);
+  const LevelSight sight = levelSight(given, scores.size());
   static RootMoves root;
   for (uint64_t seed = 1; seed <= 500; ++seed) {
     seedLevelChoices(seed);
-    root.completedLines = int(scores.size());
-    for (size_t i = 0; i < scores.size(); ++i)
-      root.lines[i] = SearchResult{Move(i + 1), scores[i], 5, 5, {}};
-    chooseLevelLine(root, level, glances.empty() ? nullptr : glances.data());
+    setLines(root, scores);
+    chooseLevelLine(root, level, given.glances.empty() ? nullptr : &sight);
     ++chosen[root.lines[0].bestMove];
   }
   return chosen;
@@ -95,9 +168,9 @@ TEST(Levels, BeginnersOverlookButNeverAbsurdly) {
       {"clear win", {600, 500, 200, 0}, {600, 500, 650, 700}, 3, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    const int counts[] = {choices(c.scores, MinLevelElo, c.glances)[c.line],
-                          choices(c.scores, 1100, c.glances)[c.line],
-                          choices(c.scores, CarefulElo, c.glances)[c.line]};
+    const int counts[] = {choices(c.scores, MinLevelElo, {c.glances})[c.line],
+                          choices(c.scores, 1100, {c.glances})[c.line],
+                          choices(c.scores, CarefulElo, {c.glances})[c.line]};
     const int expected[] = {c.lowest, c.middle, c.careful};
     for (int i = 0; i < 3; ++i) {
       if (expected[i] >= 0) {
@@ -118,7 +191,84 @@ TEST(Levels, BeginnersOverlookButNeverAbsurdly) {
     }
   }
   // A free piece is still taken most of the time at the lowest level.
-  EXPECT_GT(choices({280, 20, 10, 0}, MinLevelElo, {280, 20, 10, 0})[1], 250);
+  EXPECT_GT(choices({280, 20, 10, 0}, MinLevelElo, {{280, 20, 10, 0}})[1], 250);
+}
+
+// A level sees an obvious move (a check, a capture that loses nothing) far more
+// often than an ordinary one, and a hidden one (a quiet backward move, a long
+// diagonal, a knight fork) less often; of the mates it sees it plays the
+// shortest. Out of 500 seeds at 600, line 1 against three ordinary lines.
+// Levels up to 1350 prefer a recapture, as people do.
+TEST(Levels, ObviousMovesAndShortMatesAreSeen) {
+  const int free = 280, mateInOne = MateScore - 1;
+  auto line1 = [&](int score, Visibility visibility) {
+    Sight sight{{score, 20, 10, 0}, {visibility}};
+    return choices({score, 20, 10, 0}, MinLevelElo, sight)[1];
+  };
+  // A piece taken back, without which the level stays a piece down: at least 90%.
+  EXPECT_GE(line1(300, Visibility::Recapture), 450);
+  EXPECT_GT(line1(free, Visibility::Obvious), line1(free, Visibility::Ordinary) + 100);
+  EXPECT_GT(line1(free, Visibility::Ordinary), line1(free, Visibility::Hidden) + 50);
+  EXPECT_GE(line1(mateInOne, Visibility::Obvious), 450);
+  // A recapture is preferred to a quiet move a little better, by habit, up to 1350.
+  const std::vector<int> takeBack = {10, -20, -30};
+  const Sight habit{takeBack, {Visibility::Ordinary, Visibility::Recapture}};
+  EXPECT_GE(choices(takeBack, CarefulElo, habit)[2], 350);
+  EXPECT_LT(choices(takeBack, MaxLevelElo, habit)[2], 100);
+  // Mates in one, three and five: the shortest seen is played, a mate always
+  // when any is seen.
+  const auto mates = choices({mateInOne, MateScore - 5, MateScore - 9, 20}, MinLevelElo,
+                             {{0, 0, 0, 20}, {Visibility::Obvious, Visibility::Obvious}});
+  EXPECT_GE(mates.at(1), 450);
+  EXPECT_GT(mates.at(2), 0);
+  EXPECT_LT(mates.count(4) ? mates.at(4) : 0, 5);
+}
+
+// Once a level has played into a mate it plays the mate its next search finds,
+// whatever it would overlook; a new game forgets it.
+TEST(Levels, AMateOnceSeenIsFollowedThrough) {
+  const Level level = levelFor(MinLevelElo);
+  const std::vector<int> scores = {MateScore - 3, 40, 30, 20};
+  const LevelSight sight =
+      levelSight({{0, 40, 30, 20}, {Visibility::Hidden, Visibility::Ordinary}}, scores.size());
+  static RootMoves root;
+  int followed = 0, missedAfterNewGame = 0;
+  for (uint64_t seed = 1; seed <= 200; ++seed) {
+    seedLevelChoices(seed);
+    setLines(root, scores);
+    // Until the level first sees the mate.
+    while (chooseLevelLine(root, level, &sight) != 0) setLines(root, scores);
+    for (int move = 0; move < 3; ++move) {
+      setLines(root, scores);
+      followed += chooseLevelLine(root, level, &sight) == 0;
+    }
+    seedLevelChoices(seed + 1000);
+    setLines(root, scores);
+    missedAfterNewGame += chooseLevelLine(root, level, &sight) != 0;
+  }
+  EXPECT_EQ(followed, 600);
+  EXPECT_GT(missedAfterNewGame, 0);
+}
+
+// A level that misses the opponent's threat judges a move that lets the opponent
+// mate at once by its glance, and may play it; one that sees the threat never
+// does.
+TEST(Levels, AMissedThreatLetsAMoveIntoMateLookFine) {
+  const int intoMate = -(MateScore - 2);
+  // Three lines the search found, and two moves into a mate that look good.
+  const std::vector<int> scores = {10, 0, -10};
+  const std::vector<int> glances = {10, 0, -10, 40, 30};
+  const Sight missed{glances, {}, true}, seen{glances, {}, false};
+  auto intoMateChosen = [&](const std::vector<int>& lines, const Sight& sight, int elo) {
+    const auto chosen = choices(lines, elo, sight);
+    return (chosen.count(100) ? chosen.at(100) : 0) + (chosen.count(101) ? chosen.at(101) : 0);
+  };
+  EXPECT_GT(intoMateChosen(scores, missed, MinLevelElo), 150);
+  EXPECT_EQ(intoMateChosen(scores, seen, MinLevelElo), 0);
+  // A line of the level's own that allows the mate is judged the same way.
+  const auto ownLine = choices({10, 0, intoMate}, MinLevelElo, {{10, 0, 60}, {}, true});
+  EXPECT_GT(ownLine.count(3) ? ownLine.at(3) : 0, 100);
+  EXPECT_EQ(choices({10, 0, intoMate}, MinLevelElo, {{10, 0, 60}, {}, false}).count(3), 0u);
 }
 
 // What a level's wait lasts: the time rule's share of each limit, in seconds.
@@ -328,6 +478,106 @@ TEST_P(LevelEngine, EveryLevelAnswersLegally) {
         EXPECT_NE(textToMove(move.c_str()), NoMove) << elo << " " << c.fen << " " << move;
         EXPECT_NE(move, c.never) << elo << " " << c.fen;
       }
+    }
+  }
+}
+
+// Set positions for the levels for people, each counted for one habit: a mate
+// in one played, a recapture played, a hidden winning move found, or a move
+// that lets the opponent mate at once.
+enum class Habit { Mates, Recaptures, FindsHidden, FallsIntoMate };
+struct SetPosition {
+  const char* fen;
+  Habit habit;
+  std::set<std::string> moves;  // the recaptures, or the hidden move
+};
+const SetPosition SetPositions[] = {
+    {"r1b5/pp5k/3NpQ2/4B1p1/P6P/7P/1PP2K2/R3R3 w - - 0 29", Habit::Mates, {}},
+    {"5Q2/2k5/P2R4/8/3B4/4K3/8/8 w - - 1 87", Habit::Mates, {}},
+    {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", Habit::Mates, {}},
+    {"6rk/6pp/7N/8/8/8/8/6K1 w - - 0 1", Habit::Mates, {}},
+    {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", Habit::Mates, {}},
+    {"r1bqk2r/ppp2ppp/2B1p3/3pP1b1/3P4/2N5/PPP2PPP/R2QK1NR b KQkq - 0 8",
+     Habit::Recaptures,
+     {"b7c6"}},
+    {"rnbqkb1r/ppp2ppp/4pn2/3P4/3P4/2N5/PP2PPPP/R1BQKBNR b KQkq - 0 4",
+     Habit::Recaptures,
+     {"e6d5", "f6d5"}},
+    {"r1bqkbnr/pppp1ppp/8/8/3nP3/8/PPP2PPP/RNBQKB1R w KQkq - 0 5", Habit::Recaptures, {"d1d4"}},
+    {"rn1qkbnr/ppp2ppp/3p4/4p3/2B1P3/2N2b2/PPPP1PPP/R1BQK2R w KQkq - 0 5",
+     Habit::Recaptures,
+     {"d1f3", "g2f3"}},
+    // A quiet knight fork: hidden, found more often the higher the level.
+    {"r5k1/5ppp/4q3/1N6/8/7P/5PP1/3Q2K1 w - - 0 1", Habit::FindsHidden, {"b5c7"}},
+    // Scholar's mate threatened, and a back-rank mate behind a free bishop.
+    {"r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3", Habit::FallsIntoMate, {}},
+    {"4r1k1/p4ppp/8/2b5/3Q4/8/5PPP/6K1 w - - 0 1", Habit::FallsIntoMate, {}},
+};
+constexpr int SetSeeds = 100;
+constexpr int32_t PeopleLevels[] = {MinLevelElo, 850, 1100, CarefulElo};
+
+// Whether the answer move shows the habit in the position.
+bool showsHabit(const SetPosition& p, const std::string& move) {
+  positionCommand((std::string("fen ") + p.fen).c_str());
+  const Move m = textToMove(move.c_str());
+  if (m == NoMove) return false;
+  if (p.habit == Habit::Recaptures || p.habit == Habit::FindsHidden) return p.moves.count(move) > 0;
+  if (p.habit == Habit::FallsIntoMate) return mateInOneAfter(currentPosition, m) != NoMove;
+  positionCommand((std::string("fen ") + p.fen + " moves " + move).c_str());
+  MoveList replies;
+  generateLegalMoves(currentPosition, replies);
+  const Colour mated = Colour(currentPosition.sideToMove);
+  return replies.count == 0 &&
+         isSquareAttacked(currentPosition, currentPosition.kingSquare[mated], opposite(mated));
+}
+
+// How often, out of SetSeeds, each level's answer shows the habit, by set position.
+std::vector<std::vector<int>> habitRates(const std::string& path) {
+  std::vector<std::vector<int>> rates;
+  for (const SetPosition& p : SetPositions) {
+    rates.emplace_back();
+    for (int32_t elo : PeopleLevels) {
+      EngineSession engine(path);
+      if (!engine.sendAndSync(levelOptions(elo), Patience)) return {};
+      int shown = 0;
+      for (uint64_t seed = 1; seed <= SetSeeds; ++seed)
+        shown += showsHabit(p, seededAnswer(engine, p.fen, seed, "go wtime 10000 btime 10000"));
+      rates.back().push_back(shown);
+    }
+  }
+  return rates;
+}
+
+// The levels play as people do, over fixed seeds: a mate in one is played far
+// more often than missed, the more often the higher the level (at least 70% at
+// 600, 90% at 1100, always at 1350); a recapture at least nine times in ten at
+// every level; a hidden fork found more often the higher the level; and a threat
+// of mate in one missed in 20% to 40% of the games at 600, less often above,
+// never at 1350.
+TEST_P(LevelEngine, SetPositionsShowPeoplesHabits) {
+  const auto rates = habitRates(GetParam());
+  ASSERT_EQ(rates.size(), sizeof SetPositions / sizeof SetPositions[0]);
+  for (size_t i = 0; i < rates.size(); ++i) {
+    const std::vector<int>& r = rates[i];
+    const SetPosition& p = SetPositions[i];
+    const std::string row = std::string(p.fen) + ": " + std::to_string(r[0]) + " " +
+                            std::to_string(r[1]) + " " + std::to_string(r[2]) + " " +
+                            std::to_string(r[3]);
+    if (p.habit == Habit::Mates) {
+      EXPECT_GE(r[0], 70) << row;
+      EXPECT_GE(r[2], 90) << row;
+      EXPECT_EQ(r[3], SetSeeds) << row;
+      EXPECT_TRUE(std::is_sorted(r.begin(), r.end())) << row;
+    } else if (p.habit == Habit::FallsIntoMate) {
+      EXPECT_GE(r[0], 20) << row;
+      EXPECT_LE(r[0], 40) << row;
+      EXPECT_TRUE(std::is_sorted(r.rbegin(), r.rend())) << row;
+      EXPECT_EQ(r[3], 0) << row;
+    } else if (p.habit == Habit::FindsHidden) {
+      EXPECT_TRUE(std::is_sorted(r.begin(), r.end())) << row;
+      EXPECT_LT(r[0], r[3]) << row;
+    } else {
+      for (int rate : r) EXPECT_GE(rate, 90) << row;
     }
   }
 }

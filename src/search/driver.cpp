@@ -193,11 +193,11 @@ void reportFinalLines() {
 // The level's choice of the line to answer with, from the position searched;
 // true when it is not the best line.
 bool chooseForLevel(const Position& pos) {
-  int glances[MaxMultiPv];
-  if (level.oversight == 0 || rootMoves.completedLines == 0)
+  if ((level.oversight == 0 && level.recaptureWeight == 0) || rootMoves.completedLines == 0)
     return chooseLevelLine(rootMoves, level) > 0;
-  glanceAtLines(pos, mainSearch.caches, rootMoves, level, glances);
-  return chooseLevelLine(rootMoves, level, glances) > 0;
+  LevelSight sight;
+  lookAtLines(pos, mainSearch.caches, rootMoves, level, sight);
+  return chooseLevelLine(rootMoves, level, &sight) > 0;
 }
 
 }  // namespace

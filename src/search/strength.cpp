@@ -1,11 +1,12 @@
-// Levels: their limits by Elo, the random sequence of their choices, and the
-// choice itself.
+// Levels: their limits by Elo, the random sequence of their choices, what a
+// level sees of its lines, and the choice itself.
 #include "search/strength.h"
 
 #include <cmath>
 
 #include "board/makemove.h"
 #include "board/types.h"
+#include "movegen/perft.h"
 #include "platform/clock.h"
 
 namespace {
@@ -19,19 +20,29 @@ struct LevelPoint {
   Level level;
 };
 constexpr LevelPoint LevelPoints[] = {
-    {MinLevelElo, {6, 300, 1, 60, 450, 340}},
-    {850, {6, 1200, 2, 55, 400, 280}},
-    {1100, {6, 2500, 3, 50, 350, 200}},
-    {1350, {6, 2500, 3, 48, 250, 0}},
-    {1600, {5, 8000, 3, 24, 180, 0}},
-    {1850, {3, 25000, 4, 10, 100, 0}},
-    {MaxLevelElo, {2, 100000, 5, 2, 30, 0}},
+    {MinLevelElo, {6, 120, 1, 100, 550, 450, 330, 130}},
+    {850, {6, 700, 2, 58, 420, 330, 200, 130}},
+    {1100, {6, 2500, 3, 50, 350, 260, 60, 130}},
+    {1350, {6, 2500, 3, 48, 250, 0, 0, 130}},
+    {1600, {5, 8000, 3, 24, 180, 0, 0, 0}},
+    {1850, {3, 25000, 4, 10, 100, 0, 0, 0}},
+    {MaxLevelElo, {2, 100000, 5, 2, 30, 0, 0, 0}},
 };
 
 // A lead from which the game counts as won: no choice may fall below it.
 constexpr int ClearWin = 300;
 
+// The score of a move that lets the opponent mate with its answer.
+constexpr int MatedInOne = -(MateScore - 2);
+
+// How much more often than an ordinary move a move of each visibility is
+// overlooked, by Visibility.
+constexpr double OversightShare[] = {0.1, 0.2, 1.0, 1.5};
+
 uint64_t randomState = 0;
+
+// Whether the level played into a mate with its last choice.
+bool mateInView = false;
 
 // xorshift64*: small, fast and good enough to vary a choice.
 uint64_t nextRandom() {
@@ -59,12 +70,33 @@ bool choosable(int score, int best, const Level& level) {
 // Marks a line the level did not see at all.
 constexpr int Overlooked = -2 * MateScore;
 
-// How the level judges a line this time: overlooked, at a glance, or as searched.
-int judgement(int score, int glance, const Level& level) {
+// The searched score of candidate i: its line's, or the mate an added one allows.
+int candidateScore(const RootMoves& root, const LevelSight* sight, int i) {
+  return sight && i >= sight->ownLines ? MatedInOne : root.lines[i].score;
+}
+
+// Whether candidate i looks to the level as it does at a glance, its loss to a
+// mate in one unseen.
+bool hidesMate(const RootMoves& root, const LevelSight* sight, int i) {
+  return sight && sight->threatMissed && candidateScore(root, sight, i) == MatedInOne;
+}
+
+// What the level's choice of candidate i is measured by: its score, or its
+// glance where a missed threat hides the mate.
+int apparentScore(const RootMoves& root, const LevelSight* sight, int i) {
+  return hidesMate(root, sight, i) ? sight->glances[i] : candidateScore(root, sight, i);
+}
+
+// How the level judges candidate i this time: overlooked (the less visible the
+// move, the more readily), at a glance, or as searched.
+int judgement(const RootMoves& root, const LevelSight& sight, int i, const Level& level) {
+  const double overlook = level.oversight * OversightShare[static_cast<int>(sight.visibility[i])];
   const double roll = randomUnit() * 1000.0;
-  if (roll < level.oversight) return Overlooked;
+  if (roll < overlook) return Overlooked;
+  const int score = candidateScore(root, &sight, i);
+  if (hidesMate(root, &sight, i)) return sight.glances[i];
   // A mate, once noticed, is noticed as a mate.
-  if (roll < 2.0 * level.oversight && score <= MateThreshold) return glance;
+  if (roll < overlook + level.oversight && score <= MateThreshold) return sight.glances[i];
   return score;
 }
 
@@ -75,27 +107,109 @@ int bestWithoutMate(const RootMoves& root, int count) {
   return root.lines[0].score;
 }
 
-// Judges the lines as the level sees them this time, into judged: as searched,
-// or, given glances, some overlooked and some at a glance. Returns the best
-// judgement among the lines the level may choose (best is the best line's score),
-// or Overlooked when it saw none of them.
+// Judges the candidates as the level sees them this time, into judged: as
+// searched, or, for a level that overlooks, some overlooked and some at a
+// glance; a recapture seen looks better than it is. Returns the best judgement
+// among the candidates the level may choose (best is the best line's score), or
+// Overlooked when it saw none of them.
 int judgeLines(const RootMoves& root, int count, int best, const Level& level,
-               const int* glances, int* judged) {
-  if (glances == nullptr) {
-    for (int i = 0; i < count; ++i) judged[i] = root.lines[i].score;
-    return best;
-  }
+               const LevelSight* sight, bool overlooks, int* judged) {
   int judgedBest = Overlooked;
   for (int i = 0; i < count; ++i) {
-    judged[i] = judgement(root.lines[i].score, glances[i], level);
-    if (judged[i] > judgedBest && choosable(root.lines[i].score, best, level))
+    judged[i] = overlooks ? judgement(root, *sight, i, level) : candidateScore(root, sight, i);
+    if (sight && judged[i] != Overlooked && sight->visibility[i] == Visibility::Recapture)
+      judged[i] += level.recaptureWeight;
+    if (judged[i] > judgedBest && choosable(apparentScore(root, sight, i), best, level))
       judgedBest = judged[i];
   }
   return judgedBest;
 }
 
+// The shortest mate among the candidates the level saw, or -1.
+int shortestSeenMate(const RootMoves& root, int count, const int* judged) {
+  int shortest = -1;
+  for (int i = 0; i < count; ++i)
+    if (judged[i] != Overlooked && judged[i] > MateThreshold &&
+        (shortest < 0 || root.lines[i].score > root.lines[shortest].score))
+      shortest = i;
+  return shortest;
+}
+
+// Draws a candidate by its weight, among those the level saw and may choose.
+int drawCandidate(const RootMoves& root, int count, int best, const Level& level,
+                  const LevelSight* sight, const int* judged, int judgedBest) {
+  double weights[MaxMultiPv];
+  double total = 0.0;
+  for (int i = 0; i < count; ++i) {
+    weights[i] = judged[i] != Overlooked && choosable(apparentScore(root, sight, i), best, level)
+                     ? std::exp(double(judged[i] - judgedBest) / level.temperature)
+                     : 0.0;
+    total += weights[i];
+  }
+  double draw = randomUnit() * total;
+  int chosen = 0;
+  while (chosen < count - 1 && draw >= weights[chosen]) draw -= weights[chosen++];
+  return weights[chosen] == 0.0 ? 0 : chosen;
+}
+
+// The line of added candidate i: its move and the mate that answers it.
+SearchResult addedLine(const LevelSight& sight, int i) {
+  SearchResult line{sight.moves[i], MatedInOne, 1, 2, {}};
+  line.pv.count = 2;
+  line.pv.moves[0] = sight.moves[i];
+  line.pv.moves[1] = sight.mates[i];
+  return line;
+}
+
+// Makes candidate i the answer: its line goes to the front, the lines before it
+// one place down. Returns i.
+int playCandidate(RootMoves& root, const LevelSight* sight, int i) {
+  const bool added = sight && i >= sight->ownLines;
+  const SearchResult line = added ? addedLine(*sight, i) : root.lines[i];
+  int from = added ? (root.completedLines < MaxMultiPv ? root.completedLines : MaxMultiPv - 1) : i;
+  for (; from > 0; --from) root.lines[from] = root.lines[from - 1];
+  root.lines[0] = line;
+  mateInView = line.score > MateThreshold;
+  return i;
+}
+
 int linesToChooseFrom(const RootMoves& root, const Level& level) {
   return root.completedLines < level.lines ? root.completedLines : level.lines;
+}
+
+bool isOwnLine(const RootMoves& root, int count, Move move) {
+  for (int i = 0; i < count; ++i)
+    if (root.lines[i].bestMove == move) return true;
+  return false;
+}
+
+// Whether move is among the moves the root may play ("searchmoves" may narrow them).
+bool isRootMove(const RootMoves& root, Move move) {
+  for (int i = 0; i < root.list.count; ++i)
+    if (root.list.moves[i] == move) return true;
+  return false;
+}
+
+// Adds to sight, as candidates, the root moves other than the level's lines that
+// let the opponent mate at once.
+void addMovesIntoMate(Position& board, EvalCaches& caches, const RootMoves& root,
+                      LevelSight& sight) {
+  MoveList moves;
+  generateLegalMoves(board, moves);
+  for (int i = 0; i < moves.count && sight.count < MaxMultiPv; ++i) {
+    const Move move = moves.moves[i];
+    if (isOwnLine(root, sight.ownLines, move) || !isRootMove(root, move)) continue;
+    const Move mate = mateInOneAfter(board, move);
+    if (mate == NoMove) continue;
+    const int at = sight.count++;
+    sight.moves[at] = move;
+    sight.mates[at] = mate;
+    sight.visibility[at] = visibilityOf(board, move);
+    UndoRecord undo;
+    makeMove(board, undo, move);
+    sight.glances[at] = -evaluate(board, caches);
+    unmakeMove(board, undo, move);
+  }
 }
 
 }  // namespace
@@ -118,6 +232,8 @@ Level levelFor(int32_t elo) {
   level.temperature = between(a.temperature, b.temperature, share);
   level.maximumLoss = between(a.maximumLoss, b.maximumLoss, share);
   level.oversight = between(a.oversight, b.oversight, share);
+  level.threatBlindness = between(a.threatBlindness, b.threatBlindness, share);
+  level.recaptureWeight = between(a.recaptureWeight, b.recaptureWeight, share);
   return level;
 }
 
@@ -128,51 +244,48 @@ void seedLevelChoices(uint64_t seed) {
   seed *= 0xFF51AFD7ED558CCDull;
   seed ^= seed >> 33;
   randomState = seed ? seed : 1;
+  mateInView = false;
 }
 
 bool levelSearchDone(const Level& level, int iterationDepth, uint64_t nodes) {
   return iterationDepth >= 2 * level.minimumDepth && nodes >= level.nodes;
 }
 
-void glanceAtLines(const Position& pos, EvalCaches& caches, const RootMoves& root,
-                   const Level& level, int* glances) {
+void lookAtLines(const Position& pos, EvalCaches& caches, const RootMoves& root, const Level& level,
+                 LevelSight& sight) {
   Position board = pos;
-  const int count = linesToChooseFrom(root, level);
-  for (int i = 0; i < count; ++i) {
+  sight.count = sight.ownLines = linesToChooseFrom(root, level);
+  for (int i = 0; i < sight.ownLines; ++i) {
     const Move move = root.lines[i].bestMove;
+    sight.visibility[i] = visibilityOf(board, move);
     UndoRecord undo;
     makeMove(board, undo, move);
-    glances[i] = -evaluate(board, caches);
+    sight.glances[i] = -evaluate(board, caches);
     unmakeMove(board, undo, move);
   }
+  sight.threatMissed = false;
+  if (level.threatBlindness == 0 || sight.ownLines == 0) return;
+  // A player who is clearly winning, or mating, does not fall for a threat.
+  const bool missed = randomUnit() * 1000.0 < level.threatBlindness;
+  sight.threatMissed = missed && root.lines[0].score < ClearWin;
+  if (sight.threatMissed) addMovesIntoMate(board, caches, root, sight);
 }
 
-int chooseLevelLine(RootMoves& root, const Level& level, const int* glances) {
-  const int count = linesToChooseFrom(root, level);
-  if (count < 2 || level.temperature <= 0) return 0;
-  const bool overlooks = level.oversight > 0 && glances != nullptr;
+int chooseLevelLine(RootMoves& root, const Level& level, const LevelSight* sight) {
+  const int count = sight ? sight->count : linesToChooseFrom(root, level);
+  if (count < 2 || level.temperature <= 0) return playCandidate(root, nullptr, 0);
+  const bool overlooks = level.oversight > 0 && sight != nullptr;
+  const int own = sight ? sight->ownLines : count;
   int best = root.lines[0].score;
   if (best > MateThreshold) {
-    if (!overlooks) return 0;
-    best = bestWithoutMate(root, count);
+    if (!overlooks || mateInView) return playCandidate(root, nullptr, 0);
+    best = bestWithoutMate(root, own);
   }
   int judged[MaxMultiPv];
-  const int judgedBest = judgeLines(root, count, best, level, overlooks ? glances : nullptr, judged);
-  if (judgedBest == Overlooked) return 0;
-  double weights[MaxMultiPv];
-  double total = 0.0;
-  for (int i = 0; i < count; ++i) {
-    weights[i] = judged[i] != Overlooked && choosable(root.lines[i].score, best, level)
-                     ? std::exp(double(judged[i] - judgedBest) / level.temperature)
-                     : 0.0;
-    total += weights[i];
-  }
-  double draw = randomUnit() * total;
-  int chosen = 0;
-  while (chosen < count - 1 && draw >= weights[chosen]) draw -= weights[chosen++];
-  if (weights[chosen] == 0.0) chosen = 0;
-  const SearchResult line = root.lines[chosen];
-  for (int i = chosen; i > 0; --i) root.lines[i] = root.lines[i - 1];
-  root.lines[0] = line;
-  return chosen;
+  const int judgedBest = judgeLines(root, count, best, level, sight, overlooks, judged);
+  const int mate = shortestSeenMate(root, own, judged);
+  if (mate >= 0) return playCandidate(root, sight, mate);
+  if (judgedBest == Overlooked) return playCandidate(root, nullptr, 0);
+  return playCandidate(root, sight,
+                       drawCandidate(root, count, best, level, sight, judged, judgedBest));
 }
