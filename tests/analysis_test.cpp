@@ -190,7 +190,8 @@ TEST_P(Analysis, LinesNeverGoBackInDepth) {
 // Lines beyond the first stop at the limits in the first iteration too: at many
 // lines, that iteration alone takes millions of nodes in a crowded position.
 // The answer is line 1, with the lines finished by then, and "isready" is
-// answered while the iteration runs.
+// answered while the iteration runs: the "stop" behind it, read a check later,
+// ends the iteration long before its last line.
 TEST_P(Analysis, TheFirstIterationStopsAfterItsFirstLine) {
   const std::string crowded =
       "position fen q3k2q/1r4r1/3q4/2n2n2/2N2N2/3Q4/1R4R1/Q3K2Q w - - 0 1\n";
@@ -208,10 +209,9 @@ TEST_P(Analysis, TheFirstIterationStopsAfterItsFirstLine) {
 
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("setoption name MultiPV value 64\n" + crowded, Patience));
-  engine.send("go infinite\nisready\n");
+  engine.send("go infinite\nisready\nstop\n");
   std::vector<std::string> seen;
   ASSERT_TRUE(engine.readUntil("readyok", seen, Patience));
-  engine.send("stop\n");
   ASSERT_TRUE(engine.readUntil("bestmove ", seen, Patience));
   const auto stopped = pvReports(seen);
   ASSERT_FALSE(stopped.empty());

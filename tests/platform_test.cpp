@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -226,17 +225,16 @@ TEST(NonBlockingInput, ReadLineWaitsForTheNextLine) {
   PipeInput in;
   in.makeNonBlocking();
   EXPECT_EQ(in.probe(), InputProbe::Empty);
+  std::atomic<bool> ended{false};  // the line's end has been sent
   std::thread writer([&] {
     usleep(200000);
     in.send("isr");
     usleep(100000);
+    ended = true;
     in.send("eady\nuci\n");
   });
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(in.next(), "isready");
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start).count(),
-            250);
+  EXPECT_TRUE(ended) << "the line came back before its end was sent";
   writer.join();
   EXPECT_EQ(in.next(), "uci");
   EXPECT_EQ(in.probe(), InputProbe::Empty);
@@ -304,14 +302,18 @@ class NonBlockingStandardInput : public testing::TestWithParam<std::string> {};
 
 TEST_P(NonBlockingStandardInput, AnswersAfterAQuietStart) {
   EngineSession engine(GetParam(), EngineInput::NonBlockingPipe);
-  EXPECT_TRUE(engine.readFor(500).empty()) << engine.transcript();
+  // Asleep in its read: it has not ended, and it waits without using the processor.
+  const int pid = engine.pid();
+  std::string why;
+  EXPECT_TRUE(threadsSleepThrough(
+      pid, [pid](int tid, const ThreadActivity&) { return tid == pid; }, 100, 20000, why))
+      << "the engine ended on an empty input, or spins: " << why;
+  EXPECT_TRUE(engine.readFor(0).empty()) << engine.transcript();
   EXPECT_EQ(engine.waitForExit(0), -1) << "the engine ended on an empty input";
   engine.send("uci\n");
   std::vector<std::string> lines;
   EXPECT_TRUE(engine.readUntil("uciok", lines, 20000)) << engine.transcript();
   // A wait that spins, or polls now and then, would keep the thread running or wake it.
-  const int pid = engine.pid();
-  std::string why;
   EXPECT_TRUE(threadsSleepThrough(
       pid, [pid](int tid, const ThreadActivity&) { return tid == pid; }, 500, 20000, why))
       << "a wait that spins: " << why;

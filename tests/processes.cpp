@@ -65,21 +65,29 @@ bool openTerminal(int ends[2]) {
 }
 
 // Starts the engine with its standard output on a pipe and its standard input on
-// a pipe or a terminal; the pid, or -1.
+// a pipe or a terminal; the pid, or -1. With endedInput the input pipe holds it
+// and has ended before the engine starts (toEngine is then -1).
 pid_t startEngine(const std::string& path, int& toEngine, int& fromEngine,
-                  uint64_t addressSpaceBytes = 0, EngineInput input = EngineInput::Pipe) {
+                  uint64_t addressSpaceBytes = 0, EngineInput input = EngineInput::Pipe,
+                  const std::string* endedInput = nullptr) {
   signal(SIGPIPE, SIG_IGN);
   int toChild[2], fromChild[2];
   const bool opened = input == EngineInput::Terminal ? openTerminal(toChild) : pipe(toChild) == 0;
   if (!opened || pipe(fromChild) != 0) return -1;
   if (input == EngineInput::NonBlockingPipe)
     fcntl(toChild[0], F_SETFL, fcntl(toChild[0], F_GETFL) | O_NONBLOCK);
+  if (endedInput) {
+    // The pipe holds 64 KB: nothing reads it yet.
+    writeAll(toChild[1], *endedInput);
+    close(toChild[1]);
+    toChild[1] = -1;
+  }
   bool launch = needsLauncher(path);
   pid_t pid = fork();
   if (pid == 0) {
     dup2(toChild[0], 0);
     dup2(fromChild[1], 1);
-    close(toChild[1]);
+    if (toChild[1] >= 0) close(toChild[1]);
     close(fromChild[0]);
     if (addressSpaceBytes) {
       const rlimit limit{rlim_t(addressSpaceBytes), rlim_t(addressSpaceBytes)};
@@ -118,17 +126,19 @@ EngineRun runEngine(const std::string& path, const std::string& input, bool clos
     if (n <= 0) break;  // the child closed its output: it has ended
     run.output.append(buffer, size_t(n));
   }
+  // An engine that closed its output is exiting: it gets what is left of the
+  // time for that, however busy the machine; one still running is stopped.
   int status = 0;
-  if (waitpid(pid, &status, WNOHANG) == 0) {
-    // Give it a moment to finish exiting, then stop it.
-    usleep(200000);
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      status = -1;
-    }
+  bool ended = waitpid(pid, &status, WNOHANG) == pid;
+  while (!ended && millisSince(start) < timeoutMs) {
+    usleep(10000);
+    ended = waitpid(pid, &status, WNOHANG) == pid;
   }
-  if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  if (ended && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   if (!closeInput) close(toChild[1]);
   close(fromChild[0]);
   return run;
@@ -178,6 +188,24 @@ std::vector<std::string> searchSession(const std::string& path, const std::strin
   return splitLines(engine.transcript());
 }
 
+namespace {
+
+// A schedstat file: nanoseconds on a processor, then waiting on a run queue.
+ProcessorTime readSchedstat(const std::string& path) {
+  std::ifstream file(path);
+  long long running = 0, waiting = 0;
+  if (!(file >> running >> waiting)) return ProcessorTime{};
+  return ProcessorTime{running / 1000000, waiting / 1000000};
+}
+
+}  // namespace
+
+ProcessorTime processorTime(int pid, int tid) {
+  return readSchedstat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/schedstat");
+}
+
+ProcessorTime ownProcessorTime() { return readSchedstat("/proc/thread-self/schedstat"); }
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::stringstream stream(text);
@@ -186,16 +214,21 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-EngineSession::EngineSession(const std::string& path) : EngineSession(path, 0, EngineInput::Pipe) {}
+EngineSession::EngineSession(const std::string& path)
+    : EngineSession(path, 0, EngineInput::Pipe, nullptr) {}
 
 EngineSession::EngineSession(const std::string& path, uint64_t addressSpaceBytes)
-    : EngineSession(path, addressSpaceBytes, EngineInput::Pipe) {}
+    : EngineSession(path, addressSpaceBytes, EngineInput::Pipe, nullptr) {}
 
 EngineSession::EngineSession(const std::string& path, EngineInput input)
-    : EngineSession(path, 0, input) {}
+    : EngineSession(path, 0, input, nullptr) {}
 
-EngineSession::EngineSession(const std::string& path, uint64_t addressSpaceBytes, EngineInput input) {
-  pid_ = startEngine(path, toEngine_, fromEngine_, addressSpaceBytes, input);
+EngineSession::EngineSession(const std::string& path, const EndedInput& input)
+    : EngineSession(path, 0, EngineInput::Pipe, &input.text) {}
+
+EngineSession::EngineSession(const std::string& path, uint64_t addressSpaceBytes, EngineInput input,
+                             const std::string* endedInput) {
+  pid_ = startEngine(path, toEngine_, fromEngine_, addressSpaceBytes, input, endedInput);
 }
 
 EngineSession::~EngineSession() {

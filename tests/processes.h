@@ -22,6 +22,13 @@ EngineRun runEngine(const std::string& path, const std::string& input, bool clos
 // non-blocking standard input hands it on.
 enum class EngineInput { Pipe, Terminal, NonBlockingPipe };
 
+// All the input an engine will get, on a pipe that holds it and has ended
+// before the engine starts: where the end comes among the engine's reads does
+// not depend on when the test gets a processor. At most 64 KB.
+struct EndedInput {
+  std::string text;
+};
+
 // An engine started on pipes and driven line by line: the test writes a few
 // commands, reads what comes back within a time limit, and writes more.
 class EngineSession {
@@ -31,6 +38,8 @@ class EngineSession {
   EngineSession(const std::string& path, uint64_t addressSpaceBytes);
   // Starts the engine with its input on a pipe or a terminal; its output is a pipe.
   EngineSession(const std::string& path, EngineInput input);
+  // Starts the engine on the input, which has ended; only its output is read.
+  EngineSession(const std::string& path, const EndedInput& input);
   ~EngineSession();
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;
@@ -51,7 +60,8 @@ class EngineSession {
   int pid() const { return pid_; }
 
  private:
-  EngineSession(const std::string& path, uint64_t addressSpaceBytes, EngineInput input);
+  EngineSession(const std::string& path, uint64_t addressSpaceBytes, EngineInput input,
+                const std::string* endedInput);
   bool readLine(std::string& line, int timeoutMs);
   int pid_ = -1;
   int toEngine_ = -1;
@@ -99,6 +109,35 @@ inline long long field(const std::string& line, const std::string& word) {
   const size_t at = line.find(" " + word + " ");
   return at == std::string::npos ? -1 : std::stoll(line.substr(at + word.size() + 2));
 }
+
+// The engine's own clock on an info line: milliseconds from the start of the
+// search to its last look at the clock, from "time", or else from the nodes and
+// their speed; -1 when the line tells neither.
+inline long long engineMillis(const std::string& line) {
+  const long long time = field(line, "time");
+  if (time >= 0) return time;
+  const long long nodes = field(line, "nodes"), nps = field(line, "nps");
+  return nodes >= 0 && nps > 0 ? nodes * 1000 / nps : -1;
+}
+
+// The nodes of the final line of a search: the one before "bestmove", which
+// lines ends with; -1 without one.
+inline long long finalNodes(const std::vector<std::string>& lines) {
+  return lines.size() < 2 ? -1 : field(lines[lines.size() - 2], "nodes");
+}
+
+// How long (ms) a thread has run on a processor and how long it has waited for
+// one while it could run, as the kernel counts them; -1 where the kernel does
+// not say. What a busy machine withholds from a program shows in the waiting,
+// not in what the program did.
+struct ProcessorTime {
+  long long runningMs = -1;
+  long long waitingMs = -1;
+};
+// Thread tid of process pid.
+ProcessorTime processorTime(int pid, int tid);
+// The calling thread.
+ProcessorTime ownProcessorTime();
 
 // How many of the lines begin with prefix.
 inline int countPrefix(const std::vector<std::string>& lines, const std::string& prefix) {

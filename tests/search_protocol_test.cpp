@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "checkclock.h"
 #include "partialline.h"
 #include "processes.h"
 
@@ -44,6 +45,95 @@ std::vector<std::string> searchLines(EngineSession& engine, int timeoutMs = Pati
   std::vector<std::string> lines;
   EXPECT_TRUE(engine.readUntil("bestmove ", lines, timeoutMs)) << engine.transcript();
   return lines;
+}
+
+// Reads the running search's lines until one shows the engine's clock past ms
+// (the line is kept last); false at the answer or after Patience.
+bool readPastEngineMillis(EngineSession& engine, long long ms, std::vector<std::string>& lines) {
+  while (engine.readUntil("", lines, Patience)) {
+    if (startsWith(lines.back(), "bestmove")) return false;
+    if (engineMillis(lines.back()) > ms) return true;
+  }
+  return false;
+}
+
+// Sends "isready" and reads to its answer: every line the engine printed
+// before it read "isready" is then among lines. A search that answered by
+// itself has printed its "bestmove" there.
+void readThroughIsready(EngineSession& engine, std::vector<std::string>& lines) {
+  engine.send("isready\n");
+  EXPECT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
+}
+
+// Sends "quit" and reads what the engine prints until it has ended.
+std::vector<std::string> linesUntilExit(EngineSession& engine) {
+  engine.send("quit\n");
+  std::vector<std::string> lines;
+  engine.readUntil("no line starts like this", lines, Patience);
+  EXPECT_EQ(engine.waitForExit(Patience), 0) << engine.transcript();
+  return lines;
+}
+
+// What a timed search took, as the test saw it: its lines to the answer, the
+// milliseconds from "go" to the answer, and how the engine's main thread and
+// this test spent them by the kernel's count (-1 where it does not say): how
+// long the thread ran, and how long the machine kept each waiting for a
+// processor. What the engine did is the time less what was withheld.
+struct TimedSearch {
+  std::vector<std::string> lines;
+  long long wallMs = 0;
+  long long engineRanMs = -1;
+  long long withheldMs = -1;
+};
+
+TimedSearch timedSearch(EngineSession& engine, const std::string& go) {
+  const int pid = engine.pid();
+  const ProcessorTime engineBefore = processorTime(pid, pid), ownBefore = ownProcessorTime();
+  const auto start = std::chrono::steady_clock::now();
+  engine.send(go + "\n");
+  TimedSearch search;
+  search.lines = searchLines(engine);
+  search.wallMs = millisSince(start);
+  const ProcessorTime engineAfter = processorTime(pid, pid), ownAfter = ownProcessorTime();
+  if (engineBefore.runningMs >= 0 && engineAfter.runningMs >= 0 && ownBefore.runningMs >= 0 &&
+      ownAfter.runningMs >= 0) {
+    search.engineRanMs = engineAfter.runningMs - engineBefore.runningMs;
+    search.withheldMs = engineAfter.waitingMs - engineBefore.waitingMs + ownAfter.waitingMs -
+                        ownBefore.waitingMs;
+  }
+  return search;
+}
+
+constexpr long long DefaultMoveOverhead = 50;  // ms
+constexpr long long Slack = 100;               // ms, for a check, a line and the pipes
+constexpr long long AtOnce = 1000;             // ms, for an answer without a search
+// Every iteration and every new best shows, each with the engine's clock.
+constexpr const char* EveryLine = "setoption name Traffic Depth value 0\n";
+
+// The search ends at the first check past its budget, so only its final line
+// may show the engine's clock beyond it: every earlier line reads at most
+// budgetMs. One that searched on past its budget would print lines beyond.
+void expectLinesWithinBudget(const std::vector<std::string>& lines, long long budgetMs,
+                             const std::string& what) {
+  for (size_t i = 0; i + 2 < lines.size(); ++i)
+    EXPECT_LE(engineMillis(lines[i]), budgetMs + 1) << what << ": searched on past its time\n" << lines[i];
+}
+
+// The answer came within boundMs of "go", leaving out the time the machine
+// withheld from the engine and from the test: what it spent by its own doing.
+void expectAnswerWithin(const TimedSearch& search, long long boundMs, const std::string& what) {
+  if (search.withheldMs < 0) return;  // without the kernel's count, the lines alone tell
+  EXPECT_LE(search.wallMs - search.withheldMs, boundMs)
+      << what << ": " << search.wallMs << " ms, of which the machine withheld " << search.withheldMs;
+}
+
+// From "go" to the answer the engine's main thread ran or was ready to run:
+// it never slept, waiting for another thread, say.
+void expectNoSleepBeforeTheAnswer(const TimedSearch& search, const std::string& what) {
+  if (search.withheldMs < 0) return;
+  EXPECT_LE(search.wallMs - search.engineRanMs - search.withheldMs, Slack)
+      << what << ": " << search.wallMs << " ms, of which the main thread ran " << search.engineRanMs
+      << " and the machine withheld " << search.withheldMs;
 }
 
 class Search : public testing::TestWithParam<std::string> {};
@@ -173,28 +263,40 @@ TEST_P(Search, FindsForcedMates) {
   }
 }
 
+// An infinite search goes on, by its own clock, past where a timed one would
+// have answered, and answers only "stop": a second "go" meanwhile is ignored,
+// and starts no search after it.
 TEST_P(Search, InfiniteAnswersOnlyAfterStop) {
   EngineSession engine(GetParam());
   engine.send("position startpos\ngo infinite\n");
   std::vector<std::string> early;
   EXPECT_TRUE(engine.readUntil("info currmove ", early, Patience))
       << "an infinite search reports its root moves";
-  for (const std::string& line : engine.readFor(700)) early.push_back(line);
+  ASSERT_TRUE(readPastEngineMillis(engine, 700, early)) << engine.transcript();
+  readThroughIsready(engine, early);
   EXPECT_EQ(countPrefix(early, "bestmove"), 0);
-  engine.send("go depth 1\nisready\nstop\n");  // a second go is ignored
+  engine.send("go depth 1\nisready\nstop\n");
   auto lines = searchLines(engine);
   EXPECT_EQ(countPrefix(lines, "readyok"), 1);
-  EXPECT_EQ(countPrefix(engine.readFor(300), "bestmove"), 0);
-  engine.send("quit\n");
-  EXPECT_EQ(engine.waitForExit(Patience), 0);
+  EXPECT_EQ(countPrefix(linesUntilExit(engine), "bestmove"), 0);
 }
 
+// A ponder search keeps no clock: it goes on, by its own clock, past all the
+// time the clock would give the move, and answers "ponderhit" within a check
+// or two of it.
 TEST_P(Search, PonderAnswersAfterPonderhit) {
   EngineSession engine(GetParam());
-  engine.send("position startpos\ngo ponder wtime 100000 btime 100000\n");
-  EXPECT_EQ(countPrefix(engine.readFor(500), "bestmove"), 0);
-  engine.send("ponderhit\n");
-  searchLines(engine, 5000 + Patience / 2);
+  ASSERT_TRUE(engine.sendAndSync("position startpos\n", Patience));
+  engine.send("go ponder wtime 1000 btime 1000\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(readPastEngineMillis(engine, 1000, lines)) << engine.transcript();
+  readThroughIsready(engine, lines);
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0);
+  engine.send("stop\n");
+  searchLines(engine);
+  EngineSession fresh(GetParam());
+  ASSERT_TRUE(fresh.sendAndSync("position startpos\n", Patience));
+  expectCommandActsAtOnce(fresh, "go ponder wtime 100000 btime 100000", "ponderhit", "\n", Patience);
 }
 
 // An analysis that finds the mate shows its final line at once but holds its
@@ -213,8 +315,10 @@ TEST_P(Search, AnalysisThatEndsByItselfWaitsForStop) {
   while (!finalLineShown())
     ASSERT_TRUE(engine.readUntil("info depth ", lines, Patience)) << engine.transcript();
   EXPECT_NE(lines.back().find(" score mate 2 "), std::string::npos) << lines.back();
-  EXPECT_TRUE(engine.readFor(300).empty()) << engine.transcript();
-  ASSERT_TRUE(engine.sendAndSync("ucinewgame\n", 5000)) << "isready is answered during the wait";
+  lines.clear();
+  engine.send("ucinewgame\n");
+  readThroughIsready(engine, lines);
+  EXPECT_EQ(lines, std::vector<std::string>{"readyok"}) << "isready is answered during the wait";
   engine.send("stop\n");
   lines = searchLines(engine);
   ASSERT_EQ(lines.size(), 1u) << "only the answer waited for stop";
@@ -272,9 +376,8 @@ TEST_P(Search, PonderSearchThatEndsByItselfWaits) {
   engine.send("go ponder depth 2\n");
   std::vector<std::string> shown;
   ASSERT_TRUE(engine.readUntil("info depth 2 ", shown, Patience)) << engine.transcript();
-  for (const std::string& line : engine.readFor(300)) shown.push_back(line);
-  ASSERT_EQ(shown.size(), 1u) << "the final line, and not the answer";
-  ASSERT_TRUE(engine.sendAndSync("", 5000)) << "isready is answered during the wait";
+  readThroughIsready(engine, shown);
+  ASSERT_EQ(shown.size(), 2u) << "the final line, not the answer, and isready is answered";
   engine.send("stop\n");
   auto lines = searchLines(engine);
   ASSERT_EQ(lines.size(), 1u);
@@ -285,9 +388,8 @@ TEST_P(Search, PonderSearchThatEndsByItselfWaits) {
   engine.send("go ponder depth 2\n");
   shown.clear();
   EXPECT_TRUE(engine.readUntil("info depth 2 ", shown, Patience)) << engine.transcript();
-  EXPECT_EQ(shown.size() + engine.readFor(300).size(), 1u);
-  engine.send("quit\n");
-  EXPECT_EQ(engine.waitForExit(Patience), 0);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(linesUntilExit(engine).empty()) << engine.transcript();
   EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove"), 2);
 }
 
@@ -321,46 +423,53 @@ TEST_P(Search, SpeedAfterPonderhitCountsTheWholeSearch) {
 TEST_P(Search, QuitDuringASearchPrintsNoAnswer) {
   EngineSession engine(GetParam());
   engine.send("position startpos\ngo infinite\n");
-  engine.readFor(300);
-  engine.send("quit\n");
-  EXPECT_EQ(engine.waitForExit(Patience), 0);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("info depth 5 ", lines, Patience)) << engine.transcript();
+  linesUntilExit(engine);
   EXPECT_EQ(engine.transcript().find("bestmove"), std::string::npos);
 }
 
 // The end of the input counts as "stop" for every search, whatever its mode and
 // flags, also for one that ended by itself and holds its answer: whoever started
-// it has gone. The answer comes at once, then the program ends.
+// it has gone. The end comes behind the queued checks, and a search still
+// running answers within a check or two of it; then the program ends.
 TEST_P(Search, EndOfInputStopsEverySearch) {
   struct Case {
-    const char* setup;
     const char* go;
-    const char* shown;  // a line to wait for before the input ends; null: 300 ms
+    bool runsOn;  // until the end of the input
   };
   const Case cases[] = {
-      {"position startpos", "go infinite", nullptr},
-      {"position startpos", "go ponder", nullptr},
-      {"position startpos", "go infinite depth 200", nullptr},
-      {"position startpos", "go ponder depth 200", nullptr},
-      {"position startpos", "go depth 3", nullptr},
-      {"position startpos", "go wtime 2000 btime 2000", nullptr},
-      {MateInTwo, "go infinite", "info depth 1 seldepth 1 "},       // holds its answer
-      {"position startpos", "go ponder depth 2", "info depth 2 "},  // holds its answer
+      {"go infinite", true},  {"go ponder", true},  {"go infinite depth 200", true},
+      {"go ponder depth 200", true}, {"go depth 3", false}, {"go wtime 2000 btime 2000", false},
   };
   for (const Case& c : cases) {
+    EngineSession engine(GetParam(), EndedInput{"position startpos\n" + std::string(c.go) + "\n" +
+                                                queuedBehindChecks("", "\n")});
+    std::vector<std::string> lines;
+    engine.readUntil("no line starts like this", lines, Patience);
+    EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
+    EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << c.go << engine.transcript();
+    EXPECT_EQ(countPrefix(lines, "readyok"), 1) << c.go;
+    if (c.runsOn) expectAnsweredWithinChecks(lines, c.go);
+  }
+  // Searches that hold their answer wait in a read, which the end ends.
+  struct Held {
+    const char* setup;
+    const char* go;
+    const char* shown;  // the final line, shown before the answer
+  };
+  const Held held[] = {
+      {MateInTwo, "go infinite", "info depth 1 seldepth 1 "},
+      {"position startpos", "go ponder depth 2", "info depth 2 "},
+  };
+  for (const Held& c : held) {
     EngineSession engine(GetParam());
     ASSERT_TRUE(engine.sendAndSync(std::string(c.setup) + "\n", Patience)) << engine.transcript();
     engine.send(std::string(c.go) + "\n");
     std::vector<std::string> lines;
-    if (c.shown)
-      EXPECT_TRUE(engine.readUntil(c.shown, lines, Patience)) << c.go << engine.transcript();
-    else
-      lines = engine.readFor(300);  // a short search may have answered already
-    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_TRUE(engine.readUntil(c.shown, lines, Patience)) << c.go << engine.transcript();
     engine.closeInput();
-    if (countPrefix(lines, "bestmove ") == 0) {
-      EXPECT_TRUE(engine.readUntil("bestmove ", lines, 1000)) << c.go << engine.transcript();
-    }
-    EXPECT_LT(millisSince(ended), 1000) << c.go;
+    EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << c.go << engine.transcript();
     EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
     EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1) << c.go;
   }
@@ -374,26 +483,28 @@ TEST_P(Search, APartialLineDoesNotStallTheSearch) {
   expectPartialLineDoesNotStall(engine, "\n", Patience);
 }
 
+// With 300 ms on its clock the engine keeps the Move Overhead back and answers
+// within the clock.
 TEST_P(Search, ClockSearchAnswersWithinTheClock) {
   EngineSession engine(GetParam());
-  ASSERT_TRUE(engine.sendAndSync("uci\n", Patience));
-  const auto start = std::chrono::steady_clock::now();
-  engine.send("position startpos moves e2e4 e7e5\ngo wtime 300 btime 300\n");
-  searchLines(engine);
-  const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(used, 300);
+  ASSERT_TRUE(engine.sendAndSync("uci\n" + std::string(EveryLine) + "position startpos moves e2e4 e7e5\n",
+                                 Patience));
+  const TimedSearch search = timedSearch(engine, "go wtime 300 btime 300");
+  expectLinesWithinBudget(search.lines, 300 - DefaultMoveOverhead, "wtime 300");
+  expectAnswerWithin(search, 300, "wtime 300");
 }
 
 TEST_P(Search, MoveTimeEndsTheSearch) {
   EngineSession engine(GetParam());
   engine.send("position startpos\ngo movetime 300\n");
-  auto lines = searchLines(engine, 300 * 4 + 5000);
+  auto lines = searchLines(engine);
   EXPECT_EQ(countPrefix(lines, "bestmove "), 1);
 }
 
 // Mated, stalemated or without both kings: no iterations, one line at depth 0 and
-// the null move, at once even with a long clock; an analysis still waits for "stop".
+// the null move, at once even with an hour on the clock (an engine that waited
+// for the time the clock gives would not answer for a minute and a half); an
+// analysis still waits for "stop".
 TEST_P(Search, PositionsWithoutMovesAnswerAtOnce) {
   struct Case {
     const char* setup;
@@ -409,10 +520,9 @@ TEST_P(Search, PositionsWithoutMovesAnswerAtOnce) {
   EngineSession engine(GetParam());
   for (const Case& c : cases) {
     ASSERT_TRUE(engine.sendAndSync(std::string(c.setup) + "\n", Patience));
-    const auto start = std::chrono::steady_clock::now();
-    engine.send("go wtime 100000 btime 100000\n");
-    auto lines = searchLines(engine);
-    EXPECT_LT(millisSince(start), 1000) << c.setup;
+    const TimedSearch search = timedSearch(engine, "go wtime 3600000 btime 3600000");
+    expectAnswerWithin(search, AtOnce, c.setup);
+    const std::vector<std::string>& lines = search.lines;
     ASSERT_EQ(lines.size(), 2u) << c.setup;
     EXPECT_EQ(lines[0], std::string("info depth 0 seldepth 0 nodes 0 ") + c.score + " nps 0 pv  ");
     EXPECT_EQ(lines[1], "bestmove 0000 ");
@@ -420,7 +530,8 @@ TEST_P(Search, PositionsWithoutMovesAnswerAtOnce) {
   engine.send("go infinite\n");
   std::vector<std::string> shown;
   EXPECT_TRUE(engine.readUntil("info depth 0 ", shown, Patience)) << engine.transcript();
-  EXPECT_EQ(shown.size() + engine.readFor(300).size(), 1u) << "the line, and the answer waits";
+  readThroughIsready(engine, shown);
+  EXPECT_EQ(shown.size(), 2u) << "the line, and the answer waits";
   engine.send("stop\n");
   EXPECT_EQ(searchLines(engine).size(), 1u);
 }
@@ -477,22 +588,11 @@ TEST_P(Search, LinesReachAPipeWhileInputIsATerminal) {
   EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 
-// Milliseconds from "go movetime N" (and more on the line) to the answer, beyond N.
-int moveTimeOverrun(EngineSession& engine, const std::string& position, int movetime,
-                    const std::string& more) {
-  EXPECT_TRUE(engine.sendAndSync(position + "\n", Patience));
-  const auto start = std::chrono::steady_clock::now();
-  engine.send("go movetime " + std::to_string(movetime) + more + "\n");
-  searchLines(engine);
-  return millisSince(start) - movetime;
-}
-
-// "go movetime N" answers within N ms of the "go" (give or take one check),
+// "go movetime N" answers within N ms of the "go" (give or take a check),
 // whatever the position and whatever clock values come with it. Only the
 // optimised 64-bit build runs natively at full speed, so only it is timed.
 TEST(EnginesMoveTime, AnswersWithinTheMoveTime) {
   if (Sanitized) GTEST_SKIP() << "a sanitized engine is too slow for the bound";
-  constexpr int Slack = 100;  // ms
   struct Case {
     const char* position;
     const char* more;  // on the line after the move time
@@ -508,49 +608,66 @@ TEST(EnginesMoveTime, AnswersWithinTheMoveTime) {
       {"position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1", " wtime 900 btime 900"},
   };
   EngineSession engine(enginePaths().front());
-  int largestOverrun = -1000000;
+  ASSERT_TRUE(engine.sendAndSync(EveryLine, Patience));
+  long long largestOverrun = -1000000;
   for (int movetime : {100, 300, 1000}) {
     for (const Case& c : cases) {
-      int overrun = moveTimeOverrun(engine, c.position, movetime, c.more);
-      largestOverrun = std::max(largestOverrun, overrun);
-      // A busy machine can hold any process back for a moment: only an overrun
-      // that happens again counts.
-      if (overrun > Slack) overrun = moveTimeOverrun(engine, c.position, movetime, c.more);
-      EXPECT_LE(overrun, Slack) << c.position << " movetime " << movetime << c.more;
+      ASSERT_TRUE(engine.sendAndSync(std::string(c.position) + "\n", Patience));
+      const std::string go = "go movetime " + std::to_string(movetime) + c.more;
+      const TimedSearch search = timedSearch(engine, go);
+      expectLinesWithinBudget(search.lines, movetime - DefaultMoveOverhead, c.position + (" " + go));
+      expectAnswerWithin(search, movetime + Slack, c.position + (" " + go));
+      largestOverrun = std::max(largestOverrun, search.wallMs - search.withheldMs - movetime);
     }
   }
-  RecordProperty("largestOverrunMs", largestOverrun);
+  RecordProperty("largestOverrunMs", std::to_string(largestOverrun));
 }
 
-// On many more threads than the machine has processors, the answer still comes
-// within the move time less the Move Overhead, give or take a check: the
-// helpers end the search too, and the answer does not wait for each of them.
+// On many more threads than the machine has processors, the search still ends
+// by the move time less the Move Overhead, give or take a check: the helpers end
+// it too. And the answer does not wait for each of them: the main thread never
+// sleeps between "go" and the answer (it may wait for a processor, which its
+// own helpers hold as much as other programs do).
 TEST(EnginesMoveTime, ManyThreadsAnswerWithinTheMoveTime) {
 #if defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "an engine under the thread sanitizer is too slow for the bound";
 #endif
   if (Sanitized) GTEST_SKIP() << "a sanitized engine is too slow for the bound";
-  constexpr int Slack = 100;  // ms
   EngineSession engine(enginePaths().front());
-  ASSERT_TRUE(engine.sendAndSync("setoption name Threads value 64\n", Patience));
+  ASSERT_TRUE(engine.sendAndSync(EveryLine + std::string("setoption name Threads value 64\n"), Patience));
   for (const char* position :
        {"position startpos",
         "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
-    int overrun = moveTimeOverrun(engine, position, 300, "");
-    // As above, only an overrun that happens again counts.
-    if (overrun > Slack) overrun = moveTimeOverrun(engine, position, 300, "");
-    EXPECT_LE(overrun, Slack) << position;
+    ASSERT_TRUE(engine.sendAndSync(std::string(position) + "\n", Patience));
+    const TimedSearch search = timedSearch(engine, "go movetime 300");
+    expectLinesWithinBudget(search.lines, 300 - DefaultMoveOverhead, position);
+    expectNoSleepBeforeTheAnswer(search, position);
   }
 }
 
-// "go movetime N" answers by N less the Move Overhead.
+// "go movetime N" answers by N less the Move Overhead: the search ends at the
+// first check past that, and before it no line shows a later time.
 TEST(EnginesMoveTime, MoveOverheadComesOffTheMoveTime) {
   if (Sanitized) GTEST_SKIP() << "a sanitized engine is too slow for the bound";
+  constexpr int Overhead = 300;  // ms
   EngineSession engine(enginePaths().front());
-  ASSERT_TRUE(engine.sendAndSync("setoption name Move Overhead value 300\n", Patience));
-  const int overrun = moveTimeOverrun(engine, "position startpos", 1000, "");
-  EXPECT_GE(overrun, -400);
-  EXPECT_LE(overrun, -200);
+  ASSERT_TRUE(engine.sendAndSync(EveryLine + std::string("setoption name Move Overhead value ") +
+                                     std::to_string(Overhead) + "\n",
+                                 Patience));
+  for (const char* position :
+       {"position startpos",
+        "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
+    for (int movetime : {400, 700, 1000}) {
+      ASSERT_TRUE(engine.sendAndSync(std::string(position) + "\n", Patience));
+      const std::string what = position + (" movetime " + std::to_string(movetime));
+      const TimedSearch search = timedSearch(engine, "go movetime " + std::to_string(movetime));
+      expectLinesWithinBudget(search.lines, movetime - Overhead, what);
+      ASSERT_GE(search.lines.size(), 2u) << what;
+      EXPECT_GE(engineMillis(search.lines[search.lines.size() - 2]), movetime - Overhead - 1)
+          << what << ": it ended by the time";
+      expectAnswerWithin(search, movetime - Overhead + Slack, what);
+    }
+  }
 }
 
 // "Clear Hash" empties the table: a repeated search costs as much as the first,
@@ -574,7 +691,9 @@ TEST_P(Search, ClearHashEmptiesTheTable) {
   EXPECT_GT(cleared * 10, first * 8) << "first " << first << ", after Clear Hash " << cleared;
   EXPECT_LT(cleared * 10, first * 12) << "first " << first << ", after Clear Hash " << cleared;
   engine.send("go ponder wtime 100000 btime 100000\n");
-  EXPECT_EQ(countPrefix(engine.readFor(300), "bestmove"), 0);
+  std::vector<std::string> lines;
+  readThroughIsready(engine, lines);
+  EXPECT_EQ(countPrefix(lines, "bestmove"), 0);
   engine.send("ponderhit\n");
   EXPECT_EQ(countPrefix(searchLines(engine), "bestmove "), 1);
 }

@@ -76,14 +76,15 @@ TEST_P(ThreadedSearch, ProtocolHoldsWhileHelpersSearch) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync(std::string(FourThreads) + "position startpos\n", Patience));
   engine.send("go infinite\n");
-  std::vector<std::string> lines = engine.readFor(300);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.readUntil("info depth 5 ", lines, Patience)) << engine.transcript();
   ASSERT_TRUE(engine.sendAndSync("go depth 1\n", Patience)) << "isready during the search";
   engine.send("stop\n");
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
   EXPECT_TRUE(isLegalAnswer("position startpos", lines.back())) << lines.back();
 
   engine.send("go ponder wtime 60000 btime 60000\n");
-  engine.readFor(300);
+  ASSERT_TRUE(engine.sendAndSync("", Patience)) << "isready while pondering";
   engine.send("ponderhit\n");
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience));
 
@@ -91,7 +92,7 @@ TEST_P(ThreadedSearch, ProtocolHoldsWhileHelpersSearch) {
   for (int i = 0; i < Pairs; ++i) engine.send("go infinite\nstop\n");
   ASSERT_TRUE(engine.sendAndSync("", Patience));
   engine.send("go infinite\n");
-  engine.readFor(200);
+  ASSERT_TRUE(engine.sendAndSync("", Patience));
   engine.send("quit\n");
   EXPECT_EQ(engine.waitForExit(Patience), 0);
   EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 2 + Pairs);
@@ -106,12 +107,12 @@ TEST_P(ThreadedSearch, EndOfInputEndsEverySearch) {
   for (const char* go : goes) {
     EngineSession engine(GetParam());
     ASSERT_TRUE(engine.sendAndSync(std::string(FourThreads) + "position startpos\n", Patience));
+    // Once "isready" is answered the search runs, or holds its answer.
     engine.send(std::string(go) + "\n");
-    std::vector<std::string> lines = engine.readFor(300);
+    ASSERT_TRUE(engine.sendAndSync("", Patience)) << go << engine.transcript();
     engine.closeInput();
-    if (countPrefix(lines, "bestmove ") == 0) {
-      EXPECT_TRUE(engine.readUntil("bestmove ", lines, 5000)) << go << engine.transcript();
-    }
+    std::vector<std::string> lines;
+    EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << go << engine.transcript();
     EXPECT_EQ(engine.waitForExit(Patience), 0) << go;
     ASSERT_FALSE(lines.empty()) << go;
     EXPECT_TRUE(isLegalAnswer("position startpos", lines.back())) << go << ": " << lines.back();

@@ -2,9 +2,10 @@
 // Windows GUI starts it, and must answer as its Linux twin (the build with the
 // same name) does: the same identification and the same trees. The commands
 // that reach a running search must reach it, also on a Unix pipe, at a console
-// and on a pipe that delivers reads of no bytes; the end of the input stops any
-// search. vell-tool.exe must print the Linux bench counts, and every program may
-// import Windows' own DLLs only.
+// and on a pipe that delivers reads of no bytes, and take effect within a check
+// or two of the search; the end of the input stops any search. vell-tool.exe
+// must print the Linux bench counts, and every program may import Windows' own
+// DLLs only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "checkclock.h"
 #include "partialline.h"
 #include "processes.h"
 
@@ -22,7 +24,6 @@ namespace {
 // run 32-bit programs, Wine's 32-bit loader runs under emulation.
 constexpr int StartPatience = 300000;  // ms
 constexpr int Patience = 60000;        // ms, once the engine answers
-constexpr int Prompt = 5000;           // ms, from "stop" or "ponderhit" to the answer
 
 int millisSince(std::chrono::steady_clock::time_point start) {
   return int(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -77,16 +78,23 @@ std::vector<std::string> identificationAndTrees(EngineSession& engine, int start
   return lines;
 }
 
-// Sends a command that must end the running search; true when "bestmove"
-// follows within Prompt milliseconds.
-bool answersPromptly(EngineSession& engine, const std::string& command) {
+// Sends "quit" and reads what the engine prints until it has ended; it must
+// end with 0.
+std::vector<std::string> linesUntilExit(EngineSession& engine) {
+  engine.send("quit\n");
   std::vector<std::string> lines;
-  const auto sent = std::chrono::steady_clock::now();
-  engine.send(command);
-  const bool answered = engine.readUntil("bestmove ", lines, Patience);
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          std::chrono::steady_clock::now() - sent).count();
-  return answered && waited <= Prompt;
+  engine.readUntil("no line starts like this", lines, Patience);
+  EXPECT_EQ(engine.waitForExit(Patience), 0) << engine.transcript();
+  return lines;
+}
+
+// Starts go with "isready" after it, and reads to the answer to that: the search
+// then runs, or has answered.
+std::vector<std::string> linesOnceSearching(EngineSession& engine, const std::string& go) {
+  engine.send(go + "\nisready\n");
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("readyok", lines, Patience)) << go << engine.transcript();
+  return lines;
 }
 
 class WindowsEngine : public testing::TestWithParam<std::string> {
@@ -112,58 +120,50 @@ TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
                           [](const std::string& line) { return line.find(" multipv 3 ") != std::string::npos; }),
             7) << "seven iterations, the last one's lines the final lines";
 
-  windows.send("position startpos\ngo infinite\n");
-  EXPECT_EQ(countPrefix(windows.readFor(1000), "bestmove"), 0) << "an infinite search waits for stop";
-  EXPECT_TRUE(answersPromptly(windows, "stop\n")) << windows.transcript();
+  // An infinite search and a ponder search wait, and answer "stop" and
+  // "ponderhit" within a check or two.
+  windows.send("position startpos\n");
+  expectCommandActsAtOnce(windows, "go infinite", "stop", "\n", Patience);
+  windows.send("position startpos moves e2e4\n");
+  expectCommandActsAtOnce(windows, "go ponder wtime 100000 btime 100000", "ponderhit", "\n", Patience);
 
-  windows.send("position startpos moves e2e4\ngo ponder wtime 100000 btime 100000\n");
-  EXPECT_EQ(countPrefix(windows.readFor(1000), "bestmove"), 0) << "a ponder search waits";
-  EXPECT_TRUE(answersPromptly(windows, "ponderhit\n")) << windows.transcript();
-
-  windows.send("position startpos\ngo infinite\n");
-  windows.readFor(500);
-  windows.send("quit\n");
-  EXPECT_EQ(windows.waitForExit(Patience), 0);
-  EXPECT_EQ(countPrefix(withoutCarriageReturns(windows.readFor(100)), "bestmove"), 0);
+  EXPECT_EQ(countPrefix(linesOnceSearching(windows, "position startpos\ngo infinite"), "bestmove"), 0);
+  EXPECT_EQ(countPrefix(linesUntilExit(windows), "bestmove"), 0) << "quit ends a search unanswered";
 }
 
 // The end of the input counts as "stop" for every search, whatever its mode and
-// flags, also for one that holds its answer: the answer comes at once, then the
-// program ends.
+// flags, also for one that holds its answer; then the program ends. The end
+// comes behind the queued checks, and a search still running answers within a
+// check or two of it.
 TEST_P(WindowsEngine, EndOfInputStopsEverySearch) {
   struct Case {
-    const char* setup;
     const char* go;
-    const char* shown;  // a line to wait for before the input ends; null: 500 ms
+    bool runsOn;  // until the end of the input
   };
   const Case cases[] = {
-      {"position startpos", "go infinite", nullptr},
-      {"position startpos", "go ponder", nullptr},
-      {"position startpos", "go infinite depth 200", nullptr},
-      {"position startpos", "go ponder depth 200", nullptr},
-      {"position startpos", "go depth 3", nullptr},
-      {"position startpos", "go wtime 2000 btime 2000", nullptr},
-      {"position startpos", "go ponder depth 2", "info depth 2 "},  // holds its answer
+      {"go infinite", true},  {"go ponder", true},  {"go infinite depth 200", true},
+      {"go ponder depth 200", true}, {"go depth 3", false}, {"go wtime 2000 btime 2000", false},
   };
   for (const Case& c : cases) {
-    EngineSession engine(GetParam());
-    ASSERT_TRUE(engine.sendAndSync(std::string(c.setup) + "\n", StartPatience))
-        << engine.transcript();
-    engine.send(std::string(c.go) + "\n");
+    EngineSession engine(GetParam(), EndedInput{"position startpos\n" + std::string(c.go) + "\n" +
+                                                queuedBehindChecks("", "\n")});
     std::vector<std::string> lines;
-    if (c.shown)
-      EXPECT_TRUE(engine.readUntil(c.shown, lines, Patience)) << c.go << engine.transcript();
-    else
-      lines = engine.readFor(500);  // a short search may have answered already
-    const auto ended = std::chrono::steady_clock::now();
-    engine.closeInput();
-    if (countPrefix(lines, "bestmove ") == 0) {
-      EXPECT_TRUE(engine.readUntil("bestmove ", lines, Prompt)) << c.go << engine.transcript();
-    }
-    EXPECT_LT(millisSince(ended), 1000) << c.go;
+    engine.readUntil("no line starts like this", lines, StartPatience);
     EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
-    EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1) << c.go;
+    EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << c.go << engine.transcript();
+    EXPECT_EQ(countPrefix(lines, "readyok"), 1) << c.go;
+    if (c.runsOn) expectAnsweredWithinChecks(lines, c.go);
   }
+  // A ponder search that reached its depth holds its answer in a read, which the end ends.
+  EngineSession engine(GetParam());
+  ASSERT_TRUE(engine.sendAndSync("position startpos\n", StartPatience)) << engine.transcript();
+  engine.send("go ponder depth 2\n");
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("info depth 2 ", lines, Patience)) << engine.transcript();
+  engine.closeInput();
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
+  EXPECT_EQ(engine.waitForExit(Patience), 0);
+  EXPECT_EQ(countPrefix(splitLines(engine.transcript()), "bestmove "), 1);
 }
 
 // Whether the engine is a 32-bit program that Wine runs under emulation: there
@@ -190,8 +190,8 @@ TEST_P(WindowsEngine, SearchesOnFourThreads) {
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("setoption name Threads value 4\n", StartPatience)) << engine.transcript();
   for (const Case& c : cases) {
-    engine.send(std::string("position fen ") + c.fen + "\n" + c.go + "\n");
-    std::vector<std::string> lines = engine.readFor(700);
+    // A search still running once "isready" is answered gets a "stop".
+    std::vector<std::string> lines = linesOnceSearching(engine, std::string("position fen ") + c.fen + "\n" + c.go);
     if (countPrefix(lines, "bestmove ") == 0) {
       engine.send("stop\n");
       EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << c.go << engine.transcript();
@@ -204,11 +204,10 @@ TEST_P(WindowsEngine, SearchesOnFourThreads) {
       legal |= line.compare(0, move.size() + 1, move + ":") == 0;
     EXPECT_TRUE(legal) << c.fen << ": " << answer[0];
   }
-  engine.send("go infinite\n");
-  engine.readFor(300);
+  EXPECT_EQ(countPrefix(linesOnceSearching(engine, "go infinite"), "bestmove"), 0);
   engine.closeInput();
   std::vector<std::string> lines;
-  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Prompt)) << engine.transcript();
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
   EXPECT_EQ(engine.waitForExit(Patience), 0);
 }
 
@@ -225,23 +224,20 @@ TEST_P(WindowsEngine, APartialLineDoesNotStallTheSearch) {
 TEST_P(WindowsEngine, ReadsAUnixPipeWithoutTheRelay) {
   EngineSession engine(startedBy("direct"));
   ASSERT_TRUE(engine.sendAndSync("position startpos\n", StartPatience)) << engine.transcript();
-  engine.send("go infinite\n");
-  EXPECT_EQ(countPrefix(engine.readFor(1000), "bestmove"), 0)
-      << "an infinite search waits for stop";
-  EXPECT_TRUE(engine.sendAndSync("", Prompt)) << "isready during the search";
-  const auto stopped = std::chrono::steady_clock::now();
-  std::vector<std::string> lines;
-  engine.send("stop\n");
-  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
-  EXPECT_LT(millisSince(stopped), 1000);
+  expectCommandActsAtOnce(engine, "go infinite", "stop", "\n", Patience);
   expectPartialLineDoesNotStall(engine, "\n", Patience);
-  engine.send("go infinite\n");
-  engine.readFor(500);
-  const auto ended = std::chrono::steady_clock::now();
+  EXPECT_EQ(countPrefix(linesOnceSearching(engine, "go infinite"), "bestmove"), 0);
   engine.closeInput();
+  std::vector<std::string> lines;
   EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
-  EXPECT_LT(millisSince(ended), 1000);
   EXPECT_EQ(engine.waitForExit(Patience), 0);
+
+  EngineSession ended(startedBy("direct"), EndedInput{"position startpos\ngo infinite\n" +
+                                                      queuedBehindChecks("", "\n")});
+  lines.clear();
+  ended.readUntil("no line starts like this", lines, StartPatience);
+  EXPECT_EQ(ended.waitForExit(Patience), 0);
+  expectAnsweredWithinChecks(lines, "the end of the input");
 }
 
 // At a console (Wine's, on a terminal) the engine reads whole typed lines. The
@@ -263,18 +259,18 @@ TEST_P(WindowsEngine, ServesTypedCommandsAtAConsole) {
     ready = engine.readUntil("readyok", lines, 2000);
   }
   ASSERT_TRUE(ready) << engine.transcript();
-  engine.readFor(1000);
-  const auto started = std::chrono::steady_clock::now();
+  // A search that waited for a line's end would wait for the next line, which
+  // only comes after its answer: it would never answer. The answers to the
+  // earlier tries come before this one.
   engine.send("position startpos\rgo movetime 1000\r");
   ASSERT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
-  EXPECT_LT(millisSince(started), 1000 + Prompt);
   expectPartialLineDoesNotStall(engine, "\r", Patience);
-  const auto searched = std::chrono::steady_clock::now();
-  engine.send("go movetime 1000\r");
-  engine.readFor(200);
+  // The characters come once the search has shown its first iterations.
+  engine.send("setoption name Traffic Depth value 0\rgo movetime 1000\r");
+  ASSERT_TRUE(engine.readUntil("info depth 2 ", lines, Patience)) << engine.transcript();
   engine.send(std::string(300, 'x'));
-  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
-  EXPECT_LT(millisSince(searched), 1000 + Prompt) << "300 characters typed without Enter";
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience))
+      << "300 characters typed without Enter" << engine.transcript();
   engine.send("\risready\r");  // the unknown command ends
   EXPECT_TRUE(engine.readUntil("readyok", lines, Patience)) << engine.transcript();
   engine.send("quit\r");
@@ -328,11 +324,11 @@ TEST_P(WindowsEngine, AnswersCommandsTypedAheadAtAConsole) {
   ASSERT_TRUE(ready) << engine.transcript();
   EXPECT_EQ(countPrefix(lines, "uciok"), 1) << "the lines typed ahead went";
   EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << "the lines typed ahead went";
-  engine.readFor(1000);
-  const auto searched = std::chrono::steady_clock::now();
+  // A probe that waited for a line's end would wait for a line that only comes
+  // after the answer. Answers to further tries of "isready" come before it.
   engine.send("go movetime 1000\r");
-  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience)) << engine.transcript();
-  EXPECT_LT(millisSince(searched), 1000 + Prompt) << "the search's probe waited for a line's end";
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, Patience))
+      << "the search's probe waited for a line's end" << engine.transcript();
   engine.send("quit\r");
   EXPECT_EQ(consoleMode(engine, "after", Patience), before);
   EXPECT_EQ(engine.waitForExit(Patience), 0);
@@ -342,11 +338,8 @@ TEST_P(WindowsEngine, AnswersCommandsTypedAheadAtAConsole) {
 // input has ended.
 TEST_P(WindowsEngine, ReadsOfNoBytesDoNotEndTheInput) {
   EngineSession engine(startedBy("empty-messages"));
-  ASSERT_TRUE(engine.sendAndSync("uci\n", StartPatience)) << engine.transcript();
-  engine.send("position startpos\ngo infinite\n");
-  EXPECT_EQ(countPrefix(engine.readFor(1000), "bestmove"), 0)
-      << "an infinite search waits for stop";
-  EXPECT_TRUE(answersPromptly(engine, "stop\n")) << engine.transcript();
+  ASSERT_TRUE(engine.sendAndSync("uci\nposition startpos\n", StartPatience)) << engine.transcript();
+  expectCommandActsAtOnce(engine, "go infinite", "stop", "\n", Patience);
   engine.closeInput();
   EXPECT_EQ(engine.waitForExit(Patience), 0);
 }

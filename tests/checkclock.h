@@ -1,0 +1,60 @@
+// The checks of a search as a clock that no load on the machine can change. A
+// search on one thread reads one waiting input line at each check, every 1024
+// nodes: empty lines queued behind "go" are read one a check, so a command
+// queued behind them reaches the search at a known count of nodes. An engine
+// that acts on the command at once has searched a check or two more by its
+// final line; one that waits for the end of its iteration, or reads its input
+// less often, has searched far more. Shared by the protocol tests of the Linux
+// and the Windows builds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "processes.h"
+
+// From the start position, a fresh engine is then in the middle of its twelfth
+// iteration (122384 to 449567 nodes), so one that waits for the end of an
+// iteration shows; all of it fits one write to a pipe.
+inline constexpr int QueuedChecks = 250;
+inline constexpr long long CheckNodes = 1024;
+// Nodes past the queued checks by the final line: the check that reads the
+// command, the next one where "ponderhit" ends the search, and the one between.
+inline constexpr long long NodesToAct = 3 * CheckNodes;
+
+// The empty lines, "isready" (answered during the search, a check before the
+// command) and the command, each ended by lineEnd; without a command, only the
+// lines before it.
+inline std::string queuedBehindChecks(const std::string& command, const std::string& lineEnd) {
+  std::string text;
+  for (int i = 1; i < QueuedChecks; ++i) text += lineEnd;
+  text += "isready" + lineEnd;
+  return command.empty() ? text : text + command + lineEnd;
+}
+
+// Whether the first search in lines, whose command came behind the checks,
+// answered within a few checks of it, and answered "isready" before.
+inline void expectAnsweredWithinChecks(const std::vector<std::string>& lines, const std::string& what) {
+  size_t answer = 0;
+  while (answer < lines.size() && !startsWith(lines[answer], "bestmove ")) ++answer;
+  ASSERT_LT(answer, lines.size()) << what << ": no answer";
+  const std::vector<std::string> search(lines.begin(), lines.begin() + long(answer) + 1);
+  EXPECT_EQ(countPrefix(search, "readyok"), 1) << what << ": isready during the search";
+  const long long nodes = finalNodes(search);
+  EXPECT_GE(nodes, 0) << what;
+  EXPECT_LE(nodes, QueuedChecks * CheckNodes + NodesToAct)
+      << what << ": searched on after the command came";
+}
+
+// Starts the search with go, the command queued behind the checks in the same
+// write, and expects the answer within a few checks of the command.
+inline void expectCommandActsAtOnce(EngineSession& engine, const std::string& go,
+                                    const std::string& command, const std::string& lineEnd,
+                                    int patience) {
+  engine.send(go + lineEnd + queuedBehindChecks(command, lineEnd));
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.readUntil("bestmove ", lines, patience)) << go << engine.transcript();
+  expectAnsweredWithinChecks(lines, go + ", then " + command);
+}
