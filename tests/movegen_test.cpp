@@ -168,7 +168,7 @@ TEST_F(Generators, QuietsSortedByHistoryWithStableTies) {
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
 }
 
-// The packed sort of long lists gives sortMoveList's order and scores, ties in
+// The counting sort of long lists gives sortMoveList's order and scores, ties in
 // list order, on lists of every length with few distinct scores (ties), the
 // extreme scores and the extreme move codes.
 TEST(MoveLists, LongListSortMatchesTheInsertionSort) {

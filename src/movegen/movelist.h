@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <climits>
 
 #include "board/types.h"
 
@@ -51,26 +50,27 @@ inline void sortMoveList(MoveList& list) {
   }
 }
 
-// The same order as sortMoveList, for long lists: each entry is packed into one
-// 32-bit key, the score above the move, so that the insertion sort shifts one
-// array instead of two, and a key above every other stands before the first so
-// that the shifting needs no bound test. A key is below score * 65536 exactly
-// when its own score is lower than score, which keeps the sort stable.
+// The same order as sortMoveList, for long lists, with no branch on the scores:
+// each entry's key holds its score above the complement of its index, so that
+// no two keys are equal and a higher key comes first exactly when sortMoveList
+// puts its entry first; an entry's place is then the number of keys above its
+// own. The insertion sort mispredicts about once an entry on a list that the
+// history leaves out of order; this counting costs the same on every list of a
+// length, and the compiler spreads it over vector lanes.
 inline void sortLongMoveList(MoveList& list) {
   const int count = list.count;
-  int32_t keys[MaxMoves + 1];
-  keys[0] = INT32_MAX;
-  for (int i = 0; i < count; ++i) keys[i + 1] = int32_t(list.scores[i]) * 65536 + list.moves[i];
-  for (int i = 2; i <= count; ++i) {
-    const int32_t key = keys[i];
-    const int32_t scoreFloor = key & ~0xFFFF;
-    int j = i;
-    for (; keys[j - 1] < scoreFloor; --j) keys[j] = keys[j - 1];
-    keys[j] = key;
+  static_assert(MaxMoves <= 256, "an index's complement fits in the key's low byte");
+  int32_t keys[MaxMoves];
+  Move moves[MaxMoves];
+  for (int i = 0; i < count; ++i) {
+    keys[i] = int32_t(list.scores[i]) * 256 + (255 - i);
+    moves[i] = list.moves[i];
   }
   for (int i = 0; i < count; ++i) {
-    const int32_t key = keys[i + 1];
-    list.moves[i] = Move(key & 0xFFFF);
-    list.scores[i] = int16_t((key & ~0xFFFF) / 65536);
+    const int32_t key = keys[i];
+    int place = 0;
+    for (int j = 0; j < count; ++j) place += keys[j] > key;
+    list.moves[place] = moves[i];
+    list.scores[place] = int16_t(key >> 8);
   }
 }
