@@ -31,24 +31,11 @@ constexpr int64_t InputLookInterval = 1;
 
 struct Helper {
   SearchContext ctx;
-  MoveList moves;                // the root's moves, in the order this helper tries them
-  std::atomic<uint64_t> nodes;   // ctx.nodes as of the helper's last check
+  MoveList moves;  // the root's moves, in the order this helper tries them
   Worker* worker;
 };
 
 Helper* helpers[MaxSearchThreads];
-int helperCount = 0;
-bool helpersAwake = false;
-// Set when the search ends, by the main thread or by a helper that found a
-// shared limit passed; every thread sees it at its next check.
-std::atomic<bool> searchStop{false};
-// The main thread's node count as of its last check, for the helpers to add up.
-std::atomic<uint64_t> mainNodes{0};
-std::atomic<uint64_t> sharedNodeLimit{UINT64_MAX};
-std::atomic<int64_t> sharedDeadline{INT64_MAX};
-// Input has come for the main thread, which may be waiting for a processor
-// while the helpers hold them; set by a helper, cleared by the main thread.
-std::atomic<bool> inputArrived{false};
 std::atomic<int64_t> lastInputLook{0};
 
 // The check interval less one (a mask) for every thread of a search on threads:
@@ -57,13 +44,6 @@ uint32_t sharedCheckMask(uint64_t nodeLimit, int threads) {
   uint64_t interval = SharedCheckInterval;
   while (interval > 1 && interval * uint64_t(threads) * NodeLimitSlack > nodeLimit) interval /= 2;
   return uint32_t(interval - 1);
-}
-
-// The nodes of all threads as of their last checks.
-uint64_t checkedNodes() {
-  uint64_t total = mainNodes.load(std::memory_order_relaxed);
-  for (int i = 0; i < helperCount; ++i) total += helpers[i]->nodes.load(std::memory_order_relaxed);
-  return total;
 }
 
 void stopSearch() {
@@ -89,7 +69,7 @@ void yieldToInput(int64_t now) {
 }
 
 void helperCheck(SearchContext& ctx) {
-  helpers[ctx.helper - 1]->nodes.store(ctx.nodes, std::memory_order_relaxed);
+  checkedNodeCounts[ctx.helper].nodes.store(ctx.nodes, std::memory_order_relaxed);
   if (searchStop.load(std::memory_order_relaxed)) throw SearchAborted{};
   const uint64_t nodeLimit = sharedNodeLimit.load(std::memory_order_relaxed);
   if (nodeLimit != UINT64_MAX && checkedNodes() > nodeLimit) stopSearch();
@@ -113,7 +93,7 @@ void helperJob(void* argument) {
     helperSearch(helper.ctx, helper.moves);
   } catch (const SearchAborted&) {
   }
-  helper.nodes.store(helper.ctx.nodes, std::memory_order_relaxed);
+  checkedNodeCounts[helper.ctx.helper].nodes.store(helper.ctx.nodes, std::memory_order_relaxed);
 }
 
 bool addHelper() {
@@ -125,6 +105,7 @@ bool addHelper() {
     return false;
   }
   helper->ctx.helper = helperCount + 1;
+  checkedNodeCounts[helper->ctx.helper].nodes.store(0, std::memory_order_relaxed);
   helpers[helperCount++] = helper;
   return true;
 }
@@ -139,7 +120,7 @@ void removeHelper() {
 
 void checkNode(SearchContext& ctx) {
   if (ctx.helper == 0) {
-    mainNodes.store(ctx.nodes, std::memory_order_relaxed);
+    checkedNodeCounts[0].nodes.store(ctx.nodes, std::memory_order_relaxed);
     checkTime();
   } else {
     helperCheck(ctx);
@@ -174,13 +155,6 @@ void startHelpers(const Position& root, const MoveList& moves, const SharedLimit
   helpersAwake = true;
 }
 
-void setSharedLimits(const SharedLimits& limits) {
-  sharedNodeLimit.store(limits.nodeLimit, std::memory_order_relaxed);
-  sharedDeadline.store(limits.deadline, std::memory_order_relaxed);
-}
-
-void endSharedSearch() { searchStop.store(true, std::memory_order_relaxed); }
-
 void stopHelpers() {
   if (!helpersAwake) return;
   endSharedSearch();
@@ -188,20 +162,10 @@ void stopHelpers() {
   helpersAwake = false;
 }
 
-bool sharedLimitReached() { return helpersAwake && searchStop.load(std::memory_order_relaxed); }
-
-void noteInputRead() { inputArrived.store(false, std::memory_order_relaxed); }
-
 void resetSearchNodes() {
   searchStop.store(false, std::memory_order_relaxed);
   mainSearch.checkMask = SoloCheckMask;
   mainSearch.nodes = 0;
-  mainNodes.store(0, std::memory_order_relaxed);
-  for (int i = 0; i < helperCount; ++i) helpers[i]->nodes.store(0, std::memory_order_relaxed);
-}
-
-uint64_t searchNodes() {
-  uint64_t total = mainSearch.nodes;
-  for (int i = 0; i < helperCount; ++i) total += helpers[i]->nodes.load(std::memory_order_relaxed);
-  return total;
+  for (int i = 0; i <= helperCount; ++i)
+    checkedNodeCounts[i].nodes.store(0, std::memory_order_relaxed);
 }

@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "search/options.h"
-#include "search/threads.h"
+#include "search/sharedlimits.h"
 
 SearchLimits searchLimits;
 int32_t searchMode;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "search/threads.h"
+#include "search/sharedlimits.h"
 
 // More than any position has legal moves.
 inline constexpr int MaxSearchMoves = 256;
