@@ -35,8 +35,10 @@ inline std::string queuedBehindChecks(const std::string& command, const std::str
 }
 
 // Whether the first search in lines, whose command came behind the checks,
-// answered within a few checks of it, and answered "isready" before.
-inline void expectAnsweredWithinChecks(const std::vector<std::string>& lines, const std::string& what) {
+// answered within nodesToAct of it (a few checks by default), and answered
+// "isready" before.
+inline void expectAnsweredWithinChecks(const std::vector<std::string>& lines,
+                                       const std::string& what, long long nodesToAct = NodesToAct) {
   size_t answer = 0;
   while (answer < lines.size() && !startsWith(lines[answer], "bestmove ")) ++answer;
   ASSERT_LT(answer, lines.size()) << what << ": no answer";
@@ -44,7 +46,7 @@ inline void expectAnsweredWithinChecks(const std::vector<std::string>& lines, co
   EXPECT_EQ(countPrefix(search, "readyok"), 1) << what << ": isready during the search";
   const long long nodes = finalNodes(search);
   EXPECT_GE(nodes, 0) << what;
-  EXPECT_LE(nodes, QueuedChecks * CheckNodes + NodesToAct)
+  EXPECT_LE(nodes, QueuedChecks * CheckNodes + nodesToAct)
       << what << ": searched on after the command came";
 }
 

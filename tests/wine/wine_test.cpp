@@ -237,7 +237,12 @@ TEST_P(WindowsEngine, ReadsAUnixPipeWithoutTheRelay) {
   lines.clear();
   ended.readUntil("no line starts like this", lines, StartPatience);
   EXPECT_EQ(ended.waitForExit(Patience), 0);
-  expectAnsweredWithinChecks(lines, "the end of the input");
+  // The end of a pipe reaches the Windows engine through its reader thread, which
+  // must be given a processor to see it: on a busy machine that can take some
+  // checks. Still far below the end of the iteration, where an engine that
+  // ignored the end of its input until then would answer.
+  constexpr long long ReaderThreadChecks = 128;
+  expectAnsweredWithinChecks(lines, "the end of the input", ReaderThreadChecks * CheckNodes);
 }
 
 // At a console (Wine's, on a terminal) the engine reads whole typed lines. The
