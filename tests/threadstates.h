@@ -49,10 +49,16 @@ inline std::map<int, ThreadActivity> threadActivity(int pid) {
   return threads;
 }
 
+// Times a sleeping thread may still be switched in over a window: a wait seen
+// asleep may end a step late on a busy machine, or the system may wake it once.
+// A thread that spins or polls is switched in hundreds of times a second.
+inline constexpr long long StraySwitches = 2;
+
 // True when the threads of pid that chosen picks (given the thread id and what
-// /proc shows) all fall asleep within patienceMs, and then not one of them runs
-// for windowMs: each stays asleep and is never switched in. False as well when
-// chosen picks no thread at all. why tells what was seen.
+// /proc shows) all fall asleep within patienceMs, and then none of them runs
+// for windowMs: each is asleep at the end and was switched in no more than
+// StraySwitches times. False as well when chosen picks no thread at all. why
+// tells what was seen.
 inline bool threadsSleepThrough(int pid, const std::function<bool(int, const ThreadActivity&)>& chosen,
                                 int windowMs, int patienceMs, std::string& why) {
   auto picked = [&] {
@@ -88,7 +94,7 @@ inline bool threadsSleepThrough(int pid, const std::function<bool(int, const Thr
     seen << " " << tid << " " << thread.state << " " << thread.switches;
     const auto earlier = before.find(tid);
     slept &= earlier != before.end() && thread.state == 'S' &&
-             thread.switches == earlier->second.switches;
+             thread.switches - earlier->second.switches <= StraySwitches;
   }
   why = seen.str();
   return slept;
