@@ -60,3 +60,35 @@ inline void expectCommandActsAtOnce(EngineSession& engine, const std::string& go
   EXPECT_TRUE(engine.readUntil("bestmove ", lines, patience)) << go << engine.transcript();
   expectAnsweredWithinChecks(lines, go + ", then " + command);
 }
+
+// The end of a pipe reaches the Windows engine through its reader thread, which
+// must be given a processor to see it: on a busy machine that can take some
+// checks. Still far below the end of the iteration, where an engine that
+// ignored the end of its input until then would answer.
+inline constexpr long long ReaderThreadNodes = 128 * CheckNodes;
+
+// The end of the input counts as "stop" for every search, whatever its mode and
+// flags, also for one that ended by itself and holds its answer: whoever started
+// it has gone. The end comes behind the queued checks; a search still running
+// answers within nodesToAct of it, and then the program ends.
+inline void expectEndOfInputStopsEverySearch(const std::string& path, int startPatience,
+                                             int patience, long long nodesToAct = NodesToAct) {
+  struct Case {
+    const char* go;
+    bool runsOn;  // until the end of the input
+  };
+  const Case cases[] = {
+      {"go infinite", true},         {"go ponder", true},   {"go infinite depth 200", true},
+      {"go ponder depth 200", true}, {"go depth 3", false}, {"go wtime 2000 btime 2000", false},
+  };
+  for (const Case& c : cases) {
+    EngineSession engine(path, EndedInput{"position startpos\n" + std::string(c.go) + "\n" +
+                                          queuedBehindChecks("", "\n")});
+    std::vector<std::string> lines;
+    engine.readUntil("no line starts like this", lines, startPatience);
+    EXPECT_EQ(engine.waitForExit(patience), 0) << c.go;
+    EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << c.go << engine.transcript();
+    EXPECT_EQ(countPrefix(lines, "readyok"), 1) << c.go;
+    if (c.runsOn) expectAnsweredWithinChecks(lines, c.go, nodesToAct);
+  }
+}

@@ -429,29 +429,9 @@ TEST_P(Search, QuitDuringASearchPrintsNoAnswer) {
   EXPECT_EQ(engine.transcript().find("bestmove"), std::string::npos);
 }
 
-// The end of the input counts as "stop" for every search, whatever its mode and
-// flags, also for one that ended by itself and holds its answer: whoever started
-// it has gone. The end comes behind the queued checks, and a search still
-// running answers within a check or two of it; then the program ends.
+// The end of the input stops every search; one that holds its answer as well.
 TEST_P(Search, EndOfInputStopsEverySearch) {
-  struct Case {
-    const char* go;
-    bool runsOn;  // until the end of the input
-  };
-  const Case cases[] = {
-      {"go infinite", true},  {"go ponder", true},  {"go infinite depth 200", true},
-      {"go ponder depth 200", true}, {"go depth 3", false}, {"go wtime 2000 btime 2000", false},
-  };
-  for (const Case& c : cases) {
-    EngineSession engine(GetParam(), EndedInput{"position startpos\n" + std::string(c.go) + "\n" +
-                                                queuedBehindChecks("", "\n")});
-    std::vector<std::string> lines;
-    engine.readUntil("no line starts like this", lines, Patience);
-    EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
-    EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << c.go << engine.transcript();
-    EXPECT_EQ(countPrefix(lines, "readyok"), 1) << c.go;
-    if (c.runsOn) expectAnsweredWithinChecks(lines, c.go);
-  }
+  expectEndOfInputStopsEverySearch(GetParam(), Patience, Patience);
   // Searches that hold their answer wait in a read, which the end ends.
   struct Held {
     const char* setup;

@@ -131,29 +131,10 @@ TEST_P(WindowsEngine, ServesAGuiSessionThroughTheRelay) {
   EXPECT_EQ(countPrefix(linesUntilExit(windows), "bestmove"), 0) << "quit ends a search unanswered";
 }
 
-// The end of the input counts as "stop" for every search, whatever its mode and
-// flags, also for one that holds its answer; then the program ends. The end
-// comes behind the queued checks, and a search still running answers within a
-// check or two of it.
+// The end of the input stops every search, within the checks the reader thread
+// needs to see it; one that holds its answer as well.
 TEST_P(WindowsEngine, EndOfInputStopsEverySearch) {
-  struct Case {
-    const char* go;
-    bool runsOn;  // until the end of the input
-  };
-  const Case cases[] = {
-      {"go infinite", true},  {"go ponder", true},  {"go infinite depth 200", true},
-      {"go ponder depth 200", true}, {"go depth 3", false}, {"go wtime 2000 btime 2000", false},
-  };
-  for (const Case& c : cases) {
-    EngineSession engine(GetParam(), EndedInput{"position startpos\n" + std::string(c.go) + "\n" +
-                                                queuedBehindChecks("", "\n")});
-    std::vector<std::string> lines;
-    engine.readUntil("no line starts like this", lines, StartPatience);
-    EXPECT_EQ(engine.waitForExit(Patience), 0) << c.go;
-    EXPECT_EQ(countPrefix(lines, "bestmove "), 1) << c.go << engine.transcript();
-    EXPECT_EQ(countPrefix(lines, "readyok"), 1) << c.go;
-    if (c.runsOn) expectAnsweredWithinChecks(lines, c.go);
-  }
+  expectEndOfInputStopsEverySearch(GetParam(), StartPatience, Patience, ReaderThreadNodes);
   // A ponder search that reached its depth holds its answer in a read, which the end ends.
   EngineSession engine(GetParam());
   ASSERT_TRUE(engine.sendAndSync("position startpos\n", StartPatience)) << engine.transcript();
@@ -237,12 +218,7 @@ TEST_P(WindowsEngine, ReadsAUnixPipeWithoutTheRelay) {
   lines.clear();
   ended.readUntil("no line starts like this", lines, StartPatience);
   EXPECT_EQ(ended.waitForExit(Patience), 0);
-  // The end of a pipe reaches the Windows engine through its reader thread, which
-  // must be given a processor to see it: on a busy machine that can take some
-  // checks. Still far below the end of the iteration, where an engine that
-  // ignored the end of its input until then would answer.
-  constexpr long long ReaderThreadChecks = 128;
-  expectAnsweredWithinChecks(lines, "the end of the input", ReaderThreadChecks * CheckNodes);
+  expectAnsweredWithinChecks(lines, "the end of the input", ReaderThreadNodes);
 }
 
 // At a console (Wine's, on a terminal) the engine reads whole typed lines. The
